@@ -1,0 +1,95 @@
+// CQelMSGFileCtrl: a file path held as folder, name and extension, plus the
+// library's static file and path utilities.
+//
+// The backslash is the only folder separator in every path text; where a
+// path reaches the operating system it is mapped to a native one (UTF-8,
+// '\' to '/').
+#pragma once
+
+#include "CArray.h"
+#include "CFileStatus.h"
+#include "CString.h"
+#include "QelExport.h"
+#include "WinTypes.h"
+
+#include <cstdint>
+
+class CDC;
+
+// Byte order mark classes; the numbers are part of the interface.
+enum TEXT_ENCODING : std::int32_t {
+    TEXT_ENCODING_NONE = 0,
+    TEXT_ENCODING_UTF8 = 2,     // EF BB BF
+    TEXT_ENCODING_UTF16LE = 3,  // FF FE
+    TEXT_ENCODING_UTF16BE = 4,  // FE FF
+    TEXT_ENCODING_UTF32BE = 6,  // 00 00 FE FF
+};
+
+class QEL_MSG_API CQelMSGFileCtrl {
+public:
+    // The path object.
+    CQelMSGFileCtrl();
+    CQelMSGFileCtrl(const WCHAR* path);
+    CQelMSGFileCtrl(const CQelMSGFileCtrl& other);
+    virtual ~CQelMSGFileCtrl();
+    CQelMSGFileCtrl& operator=(const CQelMSGFileCtrl& other);
+
+    // Splits at the last backslash, then the name at its last period:
+    //   C:\dir\file.txt => C:\dir\ + file + txt
+    //   C:\dir\a.b.c    => C:\dir\ + a.b + c
+    //   C:\dir\a.       => C:\dir\ + a + (empty)
+    // A null path is taken as an empty one.
+    void SetFilePathNameExt(const WCHAR* path);
+    CString GetFilePath();         // C:\dir\  (empty, or ends with a backslash)
+    CString GetFileName();         // file
+    CString GetFileExt();          // txt
+    CString GetFileNameExt();      // file.txt
+    CString GetFilePathName();     // C:\dir\file
+    CString GetFilePathNameExt();  // C:\dir\file.txt
+    bool FileExists();
+    bool GetFileStatus(CFileStatus& status);
+
+    // C:\a\b => b, C:\a\b\ => b, C:\a\b\\ => (empty), C:\ => C:
+    static CString GetLastPathItem(const CString& path);
+
+    // The held path shortened for display by replacing the folders after the
+    // root part with "...", one more at a time; the name alone when nothing fits:
+    //   C:\Users\me\Documents\report.txt, 27 => C:\...\Documents\report.txt
+    CString GetAbbPathNameExt(int maxLength);
+    // The same, fitted to the width of rect on pDC in the selected font.
+    CString GetAbbPathNameExt(CDC* pDC, RECT* rect);
+
+    // Text file checks. A null path gives false (0 lines).
+    static bool FileExists(const WCHAR* path);
+    static bool IsReadOnlyFile(const WCHAR* path);
+    // False only when the file cannot be opened; encoding is NONE then.
+    static bool GetTextFileEncodingInfo(const WCHAR* path, TEXT_ENCODING& encoding);
+    static bool IsUnicodeFile(const WCHAR* path);
+    // Count of LF-separated lines; bytes after the last LF make one more.
+    static std::uint64_t GetNumberOfFileLines(const WCHAR* path);
+
+    // Relative and absolute paths against the folder of reference. On false
+    // the result is unchanged; result may be the same string as path.
+    static bool GetAbsoluteToRelativePath(CString reference, CString target, CString& result);
+    static bool GetRelativeToAbsolutePath(CString reference, CString path, CString& result);
+
+    // File system operations.
+    static bool CopyFileW(const WCHAR* source, const WCHAR* destination);
+    static bool CreateShortcut(const WCHAR* target, const WCHAR* shortcutPath, const WCHAR* description,
+                               const WCHAR* arguments, const WCHAR* iconPath, int iconIndex,
+                               unsigned short hotKey, int showCommand);
+    // Appends the names of the folders directly inside folder; returns the
+    // array's size.
+    static int FindFolder(const CString& folder, CStringArray& names);
+    // Creates the folder when missing (one level); true when it exists on return.
+    static bool MakeDirectory(const WCHAR* path);
+
+    // File names: the eight characters / * \ ? " < > | are forbidden.
+    static bool ValidateFileName(const WCHAR* name);
+    static CString GetValidFileName(const WCHAR* name);  // each forbidden one becomes a space
+
+protected:
+    CString m_strFilePath;
+    CString m_strFileName;
+    CString m_strFileExt;
+};

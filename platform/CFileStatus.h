@@ -1,0 +1,34 @@
+// CFile::GetStatus and CFileStatus, answered by stat(2).
+#pragma once
+
+#include "CString.h"
+#include "QelExport.h"
+#include "WinTypes.h"
+
+#include <ctime>
+
+struct QEL_MSG_API CFileStatus {
+    std::time_t m_ctime = 0;  // status change time (POSIX has no creation time)
+    std::time_t m_mtime = 0;
+    std::time_t m_atime = 0;
+    ULONGLONG m_size = 0;
+    BYTE m_attribute = 0;     // CFile::Attribute bits
+    CString m_strFullName;    // the path as it was queried
+};
+
+class QEL_MSG_API CFile {
+public:
+    enum Attribute : BYTE {
+        normal = 0x00,
+        readOnly = 0x01,  // no write permission bit is set
+        hidden = 0x02,    // the name starts with a period
+        system = 0x04,
+        volume = 0x08,
+        directory = 0x10,
+        archive = 0x20,
+    };
+
+    // True when the path names an existing file or folder; fills status.
+    // A null or empty path gives false.
+    static bool GetStatus(const WCHAR* path, CFileStatus& status);
+};

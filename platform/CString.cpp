@@ -1,0 +1,528 @@
+// CString: shared, copy-on-write UTF-16 buffers.
+#include "CString.h"
+
+#include "AfxException.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdlib>
+#include <cwchar>
+#include <new>
+
+struct CString::Header {
+    std::atomic<int> refs;
+    int length;
+    int capacity;  // units, not counting the NUL
+};
+
+namespace {
+
+// The empty text shares one static buffer that is never counted or freed;
+// it is constant-initialised, so strings built at load time can use it.
+struct EmptyStorage {
+    CString::Header header;
+    WCHAR units[2];
+};
+EmptyStorage g_emptyStorage = {{{0}, 0, 0}, {0, 0}};
+
+constexpr int kMaxLength = 0x3FFFFFFF;
+
+int lengthOf(const WCHAR* text) noexcept {
+    if (text == nullptr) return 0;
+    return static_cast<int>(std::char_traits<WCHAR>::length(text));
+}
+
+}  // namespace
+
+static CString::Header* emptyHeader() noexcept {
+    return &g_emptyStorage.header;
+}
+
+static WCHAR* dataOf(CString::Header* h) noexcept {
+    return reinterpret_cast<WCHAR*>(h + 1);
+}
+
+static CString::Header* allocate(int capacity) {
+    if (capacity < 0 || capacity > kMaxLength) AfxThrowMemoryException();
+    void* block = std::malloc(sizeof(CString::Header) + sizeof(WCHAR) * (static_cast<std::size_t>(capacity) + 1));
+    if (block == nullptr) AfxThrowMemoryException();
+    auto* h = new (block) CString::Header;
+    h->refs.store(1, std::memory_order_relaxed);
+    h->length = 0;
+    h->capacity = capacity;
+    dataOf(h)[0] = 0;
+    return h;
+}
+
+static void release(CString::Header* h) noexcept {
+    if (h == emptyHeader()) return;
+    if (h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        h->~Header();
+        std::free(h);
+    }
+}
+
+static void retain(CString::Header* h) noexcept {
+    if (h != emptyHeader()) h->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+CString::Header* CString::header() const noexcept {
+    return reinterpret_cast<Header*>(m_pData) - 1;
+}
+
+CString::CString() noexcept : m_pData(dataOf(emptyHeader())) {}
+
+CString::CString(const WCHAR* text) : CString() { assign(text, lengthOf(text)); }
+
+CString::CString(const WCHAR* text, int length) : CString() {
+    assign(text, text == nullptr || length < 0 ? 0 : length);
+}
+
+CString::CString(WCHAR ch, int repeat) : CString() {
+    if (repeat <= 0) return;
+    Header* h = allocate(repeat);
+    std::char_traits<WCHAR>::assign(dataOf(h), static_cast<std::size_t>(repeat), ch);
+    dataOf(h)[repeat] = 0;
+    h->length = repeat;
+    m_pData = dataOf(h);
+}
+
+CString::CString(std::u16string_view text) : CString() {
+    if (text.size() > static_cast<std::size_t>(kMaxLength)) AfxThrowMemoryException();
+    assign(text.data(), static_cast<int>(text.size()));
+}
+
+CString::CString(const CString& other) noexcept : m_pData(other.m_pData) { retain(header()); }
+
+CString::CString(CString&& other) noexcept : m_pData(other.m_pData) { other.m_pData = dataOf(emptyHeader()); }
+
+CString::~CString() { release(header()); }
+
+CString& CString::operator=(const CString& other) noexcept {
+    if (m_pData != other.m_pData) {
+        retain(other.header());
+        release(header());
+        m_pData = other.m_pData;
+    }
+    return *this;
+}
+
+CString& CString::operator=(CString&& other) noexcept {
+    if (this != &other) {
+        release(header());
+        m_pData = other.m_pData;
+        other.m_pData = dataOf(emptyHeader());
+    }
+    return *this;
+}
+
+CString& CString::operator=(const WCHAR* text) {
+    assign(text, lengthOf(text));
+    return *this;
+}
+
+void CString::assign(const WCHAR* text, int length) {
+    if (length == 0) {
+        Empty();
+        return;
+    }
+    // text may point into our own buffer, so build the new one first.
+    Header* h = allocate(length);
+    std::char_traits<WCHAR>::copy(dataOf(h), text, static_cast<std::size_t>(length));
+    dataOf(h)[length] = 0;
+    h->length = length;
+    release(header());
+    m_pData = dataOf(h);
+}
+
+void CString::makeUnique(int minCapacity) {
+    Header* h = header();
+    if (h != emptyHeader() && h->refs.load(std::memory_order_acquire) == 1 && h->capacity >= minCapacity) return;
+    int capacity = minCapacity;
+    if (h != emptyHeader() && h->capacity >= minCapacity) capacity = h->capacity;
+    Header* fresh = allocate(capacity);
+    int keep = h->length < capacity ? h->length : capacity;
+    std::char_traits<WCHAR>::copy(dataOf(fresh), m_pData, static_cast<std::size_t>(keep));
+    dataOf(fresh)[keep] = 0;
+    fresh->length = keep;
+    release(h);
+    m_pData = dataOf(fresh);
+}
+
+CString& CString::operator+=(const CString& text) { return *this += text.GetString(); }
+
+CString& CString::operator+=(const WCHAR* text) {
+    int add = lengthOf(text);
+    if (add == 0) return *this;
+    int length = GetLength();
+    if (add > kMaxLength - length) AfxThrowMemoryException();
+    int need = length + add;
+    Header* h = header();
+    if (h == emptyHeader() || h->refs.load(std::memory_order_acquire) != 1 || h->capacity < need) {
+        // Grow geometrically so repeated appends stay linear; text may alias us.
+        long long grown = static_cast<long long>(length) + length / 2;
+        int capacity = grown > need ? static_cast<int>(grown > kMaxLength ? kMaxLength : grown) : need;
+        Header* fresh = allocate(capacity);
+        std::char_traits<WCHAR>::copy(dataOf(fresh), m_pData, static_cast<std::size_t>(length));
+        std::char_traits<WCHAR>::copy(dataOf(fresh) + length, text, static_cast<std::size_t>(add));
+        fresh->length = need;
+        dataOf(fresh)[need] = 0;
+        release(h);
+        m_pData = dataOf(fresh);
+        return *this;
+    }
+    std::char_traits<WCHAR>::move(m_pData + length, text, static_cast<std::size_t>(add));
+    h->length = need;
+    m_pData[need] = 0;
+    return *this;
+}
+
+CString& CString::operator+=(WCHAR ch) {
+    WCHAR text[2] = {ch, 0};
+    if (ch == 0) return *this;
+    return *this += text;
+}
+
+int CString::GetLength() const noexcept { return header()->length; }
+
+void CString::Empty() noexcept {
+    release(header());
+    m_pData = dataOf(emptyHeader());
+}
+
+WCHAR CString::GetAt(int index) const {
+    if (index < 0 || index >= GetLength()) AfxThrowInvalidArgException();
+    return m_pData[index];
+}
+
+void CString::SetAt(int index, WCHAR ch) {
+    if (index < 0 || index >= GetLength()) AfxThrowInvalidArgException();
+    makeUnique(GetLength());
+    m_pData[index] = ch;
+}
+
+int CString::Compare(const WCHAR* text) const noexcept {
+    std::u16string_view other = text == nullptr ? std::u16string_view() : std::u16string_view(text);
+    int c = View().compare(other);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// Simple lower-case mapping of the cased letters of the common scripts,
+// independent of the process locale.
+static char32_t foldCase(char32_t ch) noexcept {
+    if (ch < 0x80) return (ch >= U'A' && ch <= U'Z') ? ch + 32 : ch;
+    if ((ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) || (ch >= 0x391 && ch <= 0x3AB && ch != 0x3A2) ||
+        (ch >= 0x410 && ch <= 0x42F) || (ch >= 0xFF21 && ch <= 0xFF3A))
+        return ch + 32;
+    if (ch >= 0x400 && ch <= 0x40F) return ch + 80;
+    if (ch == 0x178) return 0xFF;
+    if (ch >= 0x100 && ch <= 0x17F && ch != 0x130 && ch != 0x131 && ch != 0x138 && ch != 0x149 && ch != 0x17F) {
+        bool oddUpper = (ch >= 0x139 && ch <= 0x148) || (ch >= 0x179 && ch <= 0x17E);
+        if (oddUpper ? (ch & 1) != 0 : (ch & 1) == 0) return ch + 1;
+        return ch;
+    }
+    return ch;
+}
+
+int CString::CompareNoCase(const WCHAR* text) const noexcept {
+    const WCHAR* a = m_pData;
+    const WCHAR* b = text == nullptr ? u"" : text;
+    for (;; ++a, ++b) {
+        char32_t x = foldCase(*a);
+        char32_t y = foldCase(*b);
+        if (x != y) return x < y ? -1 : 1;
+        if (x == 0) return 0;
+    }
+}
+
+// Whole code points, lower-cased, for the C library's collation.
+static std::wstring toFoldedWide(std::u16string_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        out.push_back(static_cast<wchar_t>(foldCase(c)));
+    }
+    return out;
+}
+
+int CString::CollateNoCase(const WCHAR* text) const {
+    std::wstring a = toFoldedWide(View());
+    std::wstring b = toFoldedWide(text == nullptr ? std::u16string_view() : std::u16string_view(text));
+    int c = std::wcscoll(a.c_str(), b.c_str());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int CString::Find(WCHAR ch, int start) const noexcept {
+    if (start < 0) start = 0;
+    std::size_t at = View().find(ch, static_cast<std::size_t>(start));
+    return at == std::u16string_view::npos ? -1 : static_cast<int>(at);
+}
+
+int CString::Find(const WCHAR* sub, int start) const noexcept {
+    if (sub == nullptr) return -1;
+    if (start < 0) start = 0;
+    if (start > GetLength()) return -1;
+    std::size_t at = View().find(std::u16string_view(sub), static_cast<std::size_t>(start));
+    return at == std::u16string_view::npos ? -1 : static_cast<int>(at);
+}
+
+int CString::ReverseFind(WCHAR ch) const noexcept {
+    std::size_t at = View().rfind(ch);
+    return at == std::u16string_view::npos ? -1 : static_cast<int>(at);
+}
+
+CString CString::Left(int count) const {
+    if (count >= GetLength()) return *this;
+    if (count <= 0) return CString();
+    return CString(m_pData, count);
+}
+
+CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+
+CString CString::Mid(int first, int count) const {
+    int length = GetLength();
+    if (first < 0) first = 0;
+    if (first > length) first = length;
+    if (count < 0) count = 0;
+    if (count > length - first) count = length - first;
+    if (first == 0 && count == length) return *this;
+    return CString(m_pData + first, count);
+}
+
+CString CString::Right(int count) const {
+    int length = GetLength();
+    if (count >= length) return *this;
+    if (count <= 0) return CString();
+    return CString(m_pData + length - count, count);
+}
+
+bool CString::IsWhiteSpace(WCHAR ch) noexcept {
+    switch (ch) {
+        case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0020:
+        case 0x0085: case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F:
+        case 0x205F: case 0x3000:
+            return true;
+        default:
+            return ch >= 0x2000 && ch <= 0x200A;
+    }
+}
+
+CString& CString::Trim() {
+    std::u16string_view v = View();
+    std::size_t begin = 0;
+    std::size_t end = v.size();
+    while (begin < end && IsWhiteSpace(v[begin])) ++begin;
+    while (end > begin && IsWhiteSpace(v[end - 1])) --end;
+    if (begin != 0 || end != v.size()) *this = CString(v.substr(begin, end - begin));
+    return *this;
+}
+
+CString& CString::TrimLeft() {
+    std::u16string_view v = View();
+    std::size_t begin = 0;
+    while (begin < v.size() && IsWhiteSpace(v[begin])) ++begin;
+    if (begin != 0) *this = CString(v.substr(begin));
+    return *this;
+}
+
+CString& CString::TrimRight() {
+    std::u16string_view v = View();
+    std::size_t end = v.size();
+    while (end > 0 && IsWhiteSpace(v[end - 1])) --end;
+    if (end != v.size()) *this = CString(v.substr(0, end));
+    return *this;
+}
+
+int CString::Replace(const WCHAR* oldText, const WCHAR* newText) {
+    int oldLength = lengthOf(oldText);
+    if (oldLength == 0) return 0;
+    std::u16string_view from(oldText, static_cast<std::size_t>(oldLength));
+    std::u16string_view to = newText == nullptr ? std::u16string_view() : std::u16string_view(newText);
+    std::u16string_view v = View();
+    std::size_t at = v.find(from);
+    if (at == std::u16string_view::npos) return 0;
+    std::u16string out;
+    int count = 0;
+    std::size_t done = 0;
+    while (at != std::u16string_view::npos) {
+        out.append(v.substr(done, at - done));
+        out.append(to);
+        done = at + from.size();
+        ++count;
+        at = v.find(from, done);
+    }
+    out.append(v.substr(done));
+    *this = CString(std::u16string_view(out));
+    return count;
+}
+
+int CString::Replace(WCHAR oldCh, WCHAR newCh) {
+    int count = 0;
+    for (int i = 0, n = GetLength(); i < n; ++i) {
+        if (m_pData[i] != oldCh) continue;
+        if (count == 0) makeUnique(n);
+        m_pData[i] = newCh;
+        ++count;
+    }
+    return count;
+}
+
+void CString::Format(const WCHAR* format, ...) {
+    std::u16string out;
+    va_list args;
+    va_start(args, format);
+    for (const WCHAR* p = format == nullptr ? u"" : format; *p != 0; ++p) {
+        if (*p != u'%') {
+            out.push_back(*p);
+            continue;
+        }
+        ++p;
+        switch (*p) {
+            case u's': {
+                const WCHAR* s = va_arg(args, const WCHAR*);
+                if (s != nullptr) out.append(s);
+                break;
+            }
+            case u'd':
+            case u'i': {
+                std::string digits = std::to_string(va_arg(args, int));
+                out.append(digits.begin(), digits.end());
+                break;
+            }
+            case u'u': {
+                std::string digits = std::to_string(va_arg(args, unsigned int));
+                out.append(digits.begin(), digits.end());
+                break;
+            }
+            case u'c':
+                out.push_back(static_cast<WCHAR>(va_arg(args, int)));
+                break;
+            case u'%':
+                out.push_back(u'%');
+                break;
+            case 0:
+                --p;  // a lone % at the end is dropped
+                break;
+            default:
+                AfxThrowInvalidArgException();
+        }
+    }
+    va_end(args);
+    *this = CString(std::u16string_view(out));
+}
+
+WCHAR* CString::GetBuffer(int minLength) {
+    if (minLength < GetLength()) minLength = GetLength();
+    makeUnique(minLength < 1 ? 1 : minLength);
+    return m_pData;
+}
+
+void CString::ReleaseBuffer(int newLength) {
+    Header* h = header();
+    if (h == emptyHeader()) return;
+    if (newLength < 0) newLength = static_cast<int>(std::char_traits<WCHAR>::length(m_pData));
+    if (newLength > h->capacity) newLength = h->capacity;
+    h->length = newLength;
+    m_pData[newLength] = 0;
+}
+
+CString CString::FromUtf8(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::size_t n = utf8.size();
+    std::size_t i = 0;
+    while (i < n) {
+        unsigned char b = p[i];
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        char32_t c = 0;
+        char32_t min = 0;
+        if (b >= 0xC2 && b <= 0xDF) { extra = 1; c = b & 0x1F; min = 0x80; }
+        else if (b >= 0xE0 && b <= 0xEF) { extra = 2; c = b & 0x0F; min = 0x800; }
+        else if (b >= 0xF0 && b <= 0xF4) { extra = 3; c = b & 0x07; min = 0x10000; }
+        else { out.push_back(0xFFFD); ++i; continue; }
+        std::size_t j = 1;
+        for (; j <= static_cast<std::size_t>(extra) && i + j < n && (p[i + j] & 0xC0) == 0x80; ++j) c = (c << 6) | (p[i + j] & 0x3F);
+        if (j <= static_cast<std::size_t>(extra)) {  // truncated or broken: one U+FFFD per maximal bad prefix
+            out.push_back(0xFFFD);
+            i += j;
+            continue;
+        }
+        i += j;
+        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            out.push_back(0xFFFD);
+        } else if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<WCHAR>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<WCHAR>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<WCHAR>(c));
+        }
+    }
+    return CString(std::u16string_view(out));
+}
+
+std::string CString::ToUtf8() const {
+    std::string out;
+    std::u16string_view v = View();
+    out.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        char32_t c = v[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < v.size() && v[i + 1] >= 0xDC00 && v[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (v[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+CString operator+(const CString& a, const CString& b) {
+    CString out(a);
+    out += b;
+    return out;
+}
+
+CString operator+(const CString& a, const WCHAR* b) {
+    CString out(a);
+    out += b;
+    return out;
+}
+
+CString operator+(const WCHAR* a, const CString& b) {
+    CString out(a);
+    out += b;
+    return out;
+}
+
+CString operator+(const CString& a, WCHAR b) {
+    CString out(a);
+    out += b;
+    return out;
+}

@@ -1,0 +1,12 @@
+// UTF-16 library paths to native UTF-8 paths.
+#include "NativePath.h"
+
+#include "CString.h"
+
+std::string ToNativePath(const WCHAR* path) {
+    std::string native = CString(path).ToUtf8();
+    for (char& c : native) {
+        if (c == '\\') c = '/';
+    }
+    return native;
+}

@@ -1,0 +1,13 @@
+// The one place where a library path becomes an operating-system path.
+//
+// Library paths keep the Windows rules (backslash separators, UTF-16). The
+// native form is UTF-8 with each backslash turned into '/', so
+// \tmp\lang\ko.txt and /tmp/lang/ko.txt name the same file.
+#pragma once
+
+#include "QelExport.h"
+#include "WinTypes.h"
+
+#include <string>
+
+QEL_MSG_API std::string ToNativePath(const WCHAR* path);  // null gives ""

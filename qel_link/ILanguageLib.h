@@ -1,0 +1,32 @@
+// The host framework's language library interface, as this stand-in of the
+// framework's link library supplies it.
+#pragma once
+
+#include <cstdint>
+
+#if defined(_WIN32)
+#  define QEL_LINK_API __declspec(dllexport)
+#else
+#  define QEL_LINK_API __attribute__((visibility("default")))
+#endif
+
+namespace qel::link {
+
+class QEL_LINK_API ILanguageLib {
+public:
+    // Forgets the object, if it is the one the framework knows.
+    virtual ~ILanguageLib();
+    virtual std::int32_t Invoke(std::int32_t nParam1, std::int32_t nParam2) = 0;
+
+protected:
+    // Makes the object known to the framework.
+    ILanguageLib();
+    ILanguageLib(const ILanguageLib&) = delete;
+    ILanguageLib& operator=(const ILanguageLib&) = delete;
+};
+
+// The framework side: the language library object made known last and not
+// yet forgotten, or null.
+QEL_LINK_API ILanguageLib* GetLanguageLib();
+
+}  // namespace qel::link

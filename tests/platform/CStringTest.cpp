@@ -1,0 +1,198 @@
+// CString: construction, comparison, searching, slicing, editing, UTF-8 and sharing.
+#include "TestSupport.h"
+
+#include "AfxException.h"
+#include "CString.h"
+
+#include <map>
+#include <thread>
+#include <vector>
+
+using testsupport::SameText;
+
+TEST(CStringTest, NullAndEmptyAreTheEmptyText) {
+    CString fromNull(static_cast<const WCHAR*>(nullptr));
+    CString fromEmpty(u"");
+    CString byDefault;
+    for (const CString* s : {&fromNull, &fromEmpty, &byDefault}) {
+        EXPECT_TRUE(s->IsEmpty());
+        EXPECT_EQ(s->GetLength(), 0);
+        ASSERT_NE(s->GetString(), nullptr);
+        EXPECT_EQ(s->GetString()[0], u'\0');
+    }
+    EXPECT_EQ(fromNull, byDefault);
+}
+
+TEST(CStringTest, CompareIsUnitByUnitUnsigned) {
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        int sign;
+    } cases[] = {
+        {u"abc", u"abc", 0},   {u"abc", u"abd", -1},      {u"ab", u"abc", -1},
+        {u"b", u"abc", 1},     {u"TITLE", u"Title", -1},  {u"\uFFFF", u"a", 1},
+        {u"\xE9", u"z", 1},    {u"", u"", 0},             {u"", u"a", -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CString(c.a).Compare(c.b), c.sign) << testsupport::Printable(c.a) << " vs " << testsupport::Printable(c.b);
+        EXPECT_EQ(CString(c.a) < CString(c.b), c.sign < 0);
+    }
+}
+
+TEST(CStringTest, CaseInsensitiveComparisons) {
+    EXPECT_EQ(CString(u".LNK").CompareNoCase(u".lnk"), 0);
+    EXPECT_EQ(CString(u"..").CompareNoCase(u"."), 1);
+    EXPECT_EQ(CString(u".LNK").CollateNoCase(u".lnk"), 0);
+    EXPECT_NE(CString(u".txt").CollateNoCase(u".lnk"), 0);
+    EXPECT_EQ(CString(u"\u00C9T\u00C9").CompareNoCase(u"\u00E9t\u00E9"), 0);
+}
+
+TEST(CStringTest, FindAndReverseFind) {
+    CString s(u"C:\\dir\\file.txt");
+    EXPECT_EQ(s.Find(u'\\'), 2);
+    EXPECT_EQ(s.Find(u'\\', 3), 6);
+    EXPECT_EQ(s.Find(u'\\', 7), -1);
+    EXPECT_EQ(s.Find(u"dir"), 3);
+    EXPECT_EQ(s.Find(u"dir", 4), -1);
+    EXPECT_EQ(s.Find(u"", 100), -1);
+    EXPECT_EQ(s.ReverseFind(u'\\'), 6);
+    EXPECT_EQ(s.ReverseFind(u'/'), -1);
+}
+
+TEST(CStringTest, SlicesClipOutOfRangeCounts) {
+    CString s(u"abcdef");
+    EXPECT_TRUE(SameText(u"ab", s.Left(2)));
+    EXPECT_TRUE(SameText(u"", s.Left(-1)));
+    EXPECT_TRUE(SameText(u"abcdef", s.Left(99)));
+    EXPECT_TRUE(SameText(u"cdef", s.Mid(2)));
+    EXPECT_TRUE(SameText(u"cd", s.Mid(2, 2)));
+    EXPECT_TRUE(SameText(u"", s.Mid(9)));
+    EXPECT_TRUE(SameText(u"", s.Mid(2, -3)));
+    EXPECT_TRUE(SameText(u"abcdef", s.Mid(-2)));
+    EXPECT_TRUE(SameText(u"ef", s.Right(2)));
+    EXPECT_TRUE(SameText(u"", s.Right(0)));
+}
+
+TEST(CStringTest, TrimUsesUnicodeWhiteSpace) {
+    CString s(u"\u3000\t \u00A0key\u2003\r\n\u0085");
+    s.Trim();
+    EXPECT_TRUE(SameText(u"key", s));
+    CString inner(u"  a b  ");
+    EXPECT_TRUE(SameText(u"a b  ", CString(inner).TrimLeft()));
+    EXPECT_TRUE(SameText(u"  a b", CString(inner).TrimRight()));
+    EXPECT_TRUE(SameText(u"", CString(u" \t ").Trim()));
+    // U+200B (zero width space) is not White_Space.
+    EXPECT_TRUE(SameText(u"\u200Bx", CString(u"\u200Bx ").Trim()));
+}
+
+TEST(CStringTest, ReplaceIsLeftToRightWithoutOverlap) {
+    CString s(u"\\\\\\\\");
+    EXPECT_EQ(s.Replace(u"\\\\", u"\\"), 2);
+    EXPECT_TRUE(SameText(u"\\\\", s));
+    CString t(u"aaa");
+    EXPECT_EQ(t.Replace(u"aa", u"b"), 1);
+    EXPECT_TRUE(SameText(u"ba", t));
+    CString u(u"a/b/c");
+    EXPECT_EQ(u.Replace(u'/', u'\\'), 2);
+    EXPECT_TRUE(SameText(u"a\\b\\c", u));
+    EXPECT_EQ(u.Replace(u"", u"x"), 0);
+}
+
+TEST(CStringTest, FormatSubstitutesArguments) {
+    CString s;
+    s.Format(u"%s : \uBBF8\uB4F1\uB85D \uBB38\uC790\uC5F4", u"KEY");
+    EXPECT_TRUE(SameText(u"KEY : \uBBF8\uB4F1\uB85D \uBB38\uC790\uC5F4", s));
+    s.Format(u"%s%s|%d|%u|%c|100%%", u"C:", u"\\Links\\", -7, 42u, static_cast<int>(u'x'));
+    EXPECT_TRUE(SameText(u"C:\\Links\\|-7|42|x|100%", s));
+}
+
+TEST(CStringTest, Utf8RoundTripAndInvalidInput) {
+    const char16_t text[] = u"ASCII \uD55C\uAD6D\uC5B4 \U0001F600 \u00E9";
+    CString s(text);
+    EXPECT_EQ(s.ToUtf8(), "ASCII \xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xF0\x9F\x98\x80 \xC3\xA9");
+    EXPECT_EQ(CString::FromUtf8(s.ToUtf8()), s);
+    struct Case {
+        std::string bytes;
+        std::u16string expected;
+    } invalid[] = {
+        {"a\xFF" "b", u"a\uFFFDb"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},          // overlong
+        {"\xED\xA0\x80", u"\uFFFD"},            // encoded surrogate
+        {"\xE2\x82", u"\uFFFD"},                // truncated at the end
+        {"\xE2\x82z", u"\uFFFDz"},              // truncated in the middle
+        {"\xF4\x90\x80\x80", u"\uFFFD"},        // above U+10FFFF
+    };
+    for (const Case& c : invalid) EXPECT_TRUE(SameText(c.expected, CString::FromUtf8(c.bytes)));
+    EXPECT_EQ(CString(u"\xD800x").ToUtf8(), "\xEF\xBF\xBDx");
+}
+
+TEST(CStringTest, CopiesShareUntilOneIsWritten) {
+    CString a(u"shared text");
+    CString b = a;
+    EXPECT_EQ(a.GetString(), b.GetString());
+    b.SetAt(0, u'S');
+    EXPECT_NE(a.GetString(), b.GetString());
+    EXPECT_TRUE(SameText(u"shared text", a));
+    EXPECT_TRUE(SameText(u"Shared text", b));
+    CString c = a;
+    c += u"!";
+    EXPECT_TRUE(SameText(u"shared text", a));
+    EXPECT_TRUE(SameText(u"shared text!", c));
+    CString d = a;
+    d.Replace(u's', u'z');
+    EXPECT_TRUE(SameText(u"shared text", a));
+}
+
+TEST(CStringTest, AppendingItselfAndSelfAssignment) {
+    CString a(u"ab");
+    a += a;
+    EXPECT_TRUE(SameText(u"abab", a));
+    a += a.GetString() + 1;
+    EXPECT_TRUE(SameText(u"ababbab", a));
+    CString& alias = a;
+    a = alias;
+    EXPECT_TRUE(SameText(u"ababbab", a));
+    a = a.GetString() + 2;
+    EXPECT_TRUE(SameText(u"abbab", a));
+}
+
+TEST(CStringTest, BufferAccess) {
+    CString s;
+    WCHAR* buffer = s.GetBuffer(10);
+    buffer[0] = u'h';
+    buffer[1] = u'i';
+    buffer[2] = 0;
+    s.ReleaseBuffer();
+    EXPECT_TRUE(SameText(u"hi", s));
+    CString shared = s;
+    s.GetBuffer(4)[0] = u'H';
+    s.ReleaseBuffer(2);
+    EXPECT_TRUE(SameText(u"Hi", s));
+    EXPECT_TRUE(SameText(u"hi", shared));
+}
+
+TEST(CStringTest, IndexOutOfRangeThrows) {
+    CString s(u"ab");
+    EXPECT_THROW(s.GetAt(2), CInvalidArgException);
+    EXPECT_THROW(s.SetAt(-1, u'x'), CInvalidArgException);
+}
+
+TEST(CStringTest, OrderedAndConcurrentCopies) {
+    std::map<CString, int> ordered{{CString(u"b"), 2}, {CString(u"a"), 1}, {CString(u"B"), 3}};
+    std::vector<CString> keys;
+    for (const auto& [k, v] : ordered) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<CString>{CString(u"B"), CString(u"a"), CString(u"b")}));
+
+    CString source(u"counted from many threads");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&source] {
+            for (int i = 0; i < 20000; ++i) {
+                CString copy = source;
+                (void)copy.GetLength();
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_TRUE(SameText(u"counted from many threads", source));
+}
