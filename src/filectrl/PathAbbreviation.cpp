@@ -3,10 +3,25 @@
 #include "CDC.h"
 #include "CQelMSGFileCtrl.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace {
+
+// head, then folder from index from on, then name, in one allocation: the
+// pixel overload builds many candidates per call.
+CString joined(const CString& head, const CString& folder, int from, const CString& name) {
+    std::u16string_view parts[] = {head.View(), folder.View().substr(static_cast<std::size_t>(from)), name.View()};
+    int length = 0;
+    for (std::u16string_view part : parts) length += static_cast<int>(part.size());
+    CString text;
+    WCHAR* out = text.GetBuffer(length);
+    for (std::u16string_view part : parts) out = std::copy(part.begin(), part.end(), out);
+    text.ReleaseBuffer(length);
+    return text;
+}
 
 // The first of full path, candidate 1, ..., candidate n - 1 that fits, else
 // the name. Candidate k is the root part, "...", the folder part from its
@@ -20,7 +35,7 @@ CString firstFitting(const CString& full, const CString& folder, const CString& 
     if (separators.GetSize() < 2) return name;
     CString rootAndMarker = folder.Left(separators[0] + 1) + u"...";
     for (int k = 1; k < separators.GetSize(); ++k) {
-        CString candidate = rootAndMarker + folder.Mid(separators[k]) + name;
+        CString candidate = joined(rootAndMarker, folder, separators[k], name);
         if (fits(candidate)) return candidate;
     }
     return name;
