@@ -6,9 +6,7 @@
 #include <cstdio>
 
 int main() {
-    CString text(u"linked");
-    TEXT_ENCODING encoding = TEXT_ENCODING_NONE;
-    bool opened = CQelMSGFileCtrl::GetTextFileEncodingInfo(u"/nonexistent/file", encoding);
-    std::printf("%s %d %d\n", text.ToUtf8().c_str(), opened ? 1 : 0, static_cast<int>(encoding));
-    return opened ? 1 : 0;
+    CQelMSGFileCtrl path(u"C:\\dir\\linked.txt");
+    std::printf("%s %s\n", path.GetFileName().ToUtf8().c_str(), path.GetFileExt().ToUtf8().c_str());
+    return 0;
 }
