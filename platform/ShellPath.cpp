@@ -189,6 +189,6 @@ BOOL PathCanonicalizeW(LPWSTR buffer, LPCWSTR path) {
         if (i > 0) result += kSeparator;
         result += kept[i];
     }
-    if (result.empty()) result = u"\\";  // the platform's answer when nothing is left
+    if (result.empty()) result.assign(1, kSeparator);  // the platform's answer when nothing is left
     return WriteResult(buffer, result);
 }
