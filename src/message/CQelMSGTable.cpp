@@ -88,7 +88,10 @@ bool CQelMSGTable::Find(std::u16string_view key, std::uint32_t hash, std::u16str
         const Slot& slot = m_slots[i];
         if (slot.ref == kEmpty) return false;
         if (slot.hash != hash) continue;
-        RecordView record = readRecord(Record(slot.ref));
+        const char16_t* start = Record(slot.ref);
+        // A record usually spans two cache lines: fetch the second with the first.
+        __builtin_prefetch(reinterpret_cast<const char*>(start) + 64);
+        RecordView record = readRecord(start);
         if (record.key == key) {
             text = record.text;
             return true;
