@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <initializer_list>
 #include <new>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -22,6 +23,25 @@ HRESULT keepText(const WCHAR* text, CString& into) {
     if (value.GetLength() > kMaxStringData) return E_INVALIDARG;
     into = value;
     return S_OK;
+}
+
+// One interface an object hands out, as the pointer the caller gets.
+struct Offered {
+    const IID* iid;
+    IUnknown* as;
+};
+
+HRESULT offer(REFIID riid, void** ppvObject, std::initializer_list<Offered> offered) {
+    if (ppvObject == nullptr) return E_POINTER;
+    for (const Offered& o : offered) {
+        if (*o.iid == riid) {
+            o.as->AddRef();
+            *ppvObject = o.as;
+            return S_OK;
+        }
+    }
+    *ppvObject = nullptr;
+    return E_NOINTERFACE;
 }
 
 // Reference counting shared by both objects; the object deletes itself
@@ -89,17 +109,9 @@ CString linkTargetOf(const WCHAR* file) {
 class ShellLinkObject final : public IShellLinkW, public IPersistFile, public Counted<ShellLinkObject> {
 public:
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-        if (ppvObject == nullptr) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IShellLinkW) {
-            *ppvObject = static_cast<IShellLinkW*>(this);
-        } else if (riid == IID_IPersistFile) {
-            *ppvObject = static_cast<IPersistFile*>(this);
-        } else {
-            *ppvObject = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
+        IShellLinkW* link = this;
+        return offer(riid, ppvObject,
+                     {{&IID_IUnknown, link}, {&IID_IShellLinkW, link}, {&IID_IPersistFile, static_cast<IPersistFile*>(this)}});
     }
     ULONG AddRef() override { return addRef(); }
     ULONG Release() override { return release(); }
@@ -146,19 +158,12 @@ class InternetShortcutObject final : public IUniformResourceLocatorW,
                                      public Counted<InternetShortcutObject> {
 public:
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-        if (ppvObject == nullptr) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IUniformResourceLocatorW) {
-            *ppvObject = static_cast<IUniformResourceLocatorW*>(this);
-        } else if (riid == IID_IShellLinkW) {
-            *ppvObject = static_cast<IShellLinkW*>(this);
-        } else if (riid == IID_IPersistFile) {
-            *ppvObject = static_cast<IPersistFile*>(this);
-        } else {
-            *ppvObject = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
+        IUniformResourceLocatorW* locator = this;
+        return offer(riid, ppvObject,
+                     {{&IID_IUnknown, locator},
+                      {&IID_IUniformResourceLocatorW, locator},
+                      {&IID_IShellLinkW, static_cast<IShellLinkW*>(this)},
+                      {&IID_IPersistFile, static_cast<IPersistFile*>(this)}});
     }
     ULONG AddRef() override { return addRef(); }
     ULONG Release() override { return release(); }

@@ -29,13 +29,18 @@ inline LnkinfoRun RunLnkinfo(const std::string& path) {
     return run;
 }
 
-// The line lnkinfo prints for one value: a tab, the label, tabs, ": ", the value.
+// Whether lnkinfo printed a line for the value: a tab, the label, tabs,
+// ": ", the value. A label may appear more than once (one per shell item).
 inline bool ShowsValue(const std::string& output, const std::string& label, const std::string& value) {
-    std::string::size_type at = output.find("\t" + label + "\t");
-    if (at == std::string::npos) return false;
-    std::string::size_type end = output.find('\n', at);
-    std::string line = output.substr(at, end - at);
-    return line.size() >= value.size() + 2 && line.compare(line.size() - value.size() - 2, std::string::npos, ": " + value) == 0;
+    const std::string ending = ": " + value;
+    for (std::string::size_type at = output.find("\t" + label + "\t"); at != std::string::npos;
+         at = output.find("\t" + label + "\t", at + 1)) {
+        std::string::size_type end = output.find('\n', at);
+        std::string line = output.substr(at, end - at);
+        if (line.size() >= ending.size() && line.compare(line.size() - ending.size(), std::string::npos, ending) == 0)
+            return true;
+    }
+    return false;
 }
 
 inline bool ShowsLabel(const std::string& output, const std::string& label) {

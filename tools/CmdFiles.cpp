@@ -5,6 +5,7 @@
 #include "NativePath.h"
 
 #include <charconv>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -60,6 +61,8 @@ static bool parseOption(const std::string& name, const std::string& value, Short
 
 static int runShortcut(const Args& args) {
     if (args.size() < 2 || args.size() % 2 != 0) return Usage("shortcut: expects TARGET LINK [--OPTION VALUE]...");
+    // The texts of a .url are written in the user's code page.
+    std::setlocale(LC_ALL, "");
     ShortcutOptions options;
     for (std::size_t i = 2; i < args.size(); i += 2) {
         if (!parseOption(args[i], args[i + 1], options)) return Usage("shortcut: bad option '" + args[i] + "'");

@@ -56,7 +56,9 @@ TEST_F(ShortcutTest, TheExtensionChoosesTheKind) {
     for (const Case& c : cases) {
         EXPECT_EQ(Create(c.name), c.saved) << c.name;
         EXPECT_EQ(std::filesystem::exists(m_dir / c.name), c.saved) << c.name;
-        if (c.startsWith) EXPECT_EQ(ReadBytes(c.name).rfind(c.startsWith, 0), 0u) << c.name;
+        if (c.startsWith) {
+            EXPECT_EQ(ReadBytes(c.name).rfind(c.startsWith, 0), 0u) << c.name;
+        }
     }
 }
 
@@ -99,10 +101,16 @@ TEST_F(ShortcutTest, ParametersAreSetOnlyUnderTheirConditions) {
         EXPECT_TRUE(ShowsValue(run.output, "Local path", "C:\\Apps\\tool.exe"));
         EXPECT_TRUE(ShowsValue(run.output, "Working directory", Folder()));
         EXPECT_EQ(ShowsLabel(run.output, "Description"), c.description != nullptr);
-        if (c.description) EXPECT_TRUE(ShowsValue(run.output, "Description", CString(c.description).ToUtf8()));
-        if (c.arguments) EXPECT_TRUE(ShowsValue(run.output, "Command line arguments", CString(c.arguments).ToUtf8()));
+        if (c.description) {
+            EXPECT_TRUE(ShowsValue(run.output, "Description", CString(c.description).ToUtf8()));
+        }
+        if (c.arguments) {
+            EXPECT_TRUE(ShowsValue(run.output, "Command line arguments", CString(c.arguments).ToUtf8()));
+        }
         EXPECT_EQ(ShowsLabel(run.output, "Icon location"), iconSet);
-        if (iconSet) EXPECT_TRUE(ShowsValue(run.output, "Icon location", "C:\\Apps\\tool.ico"));
+        if (iconSet) {
+            EXPECT_TRUE(ShowsValue(run.output, "Icon location", "C:\\Apps\\tool.ico"));
+        }
     }
 }
 

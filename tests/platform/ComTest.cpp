@@ -112,7 +112,9 @@ TEST(ComTest, EachClassAnswersItsInterfaces) {
             HRESULT hr = object->QueryInterface(*c.iid, reinterpret_cast<void**>(&asked));
             EXPECT_EQ(hr, c.answered ? S_OK : E_NOINTERFACE) << c.what;
             EXPECT_EQ(asked != nullptr, c.answered) << c.what;
-            if (asked != nullptr) EXPECT_EQ(asked->Release(), 1u) << c.what << ": the query took one reference";
+            if (asked != nullptr) {
+                EXPECT_EQ(asked->Release(), 1u) << c.what << ": the query took one reference";
+            }
             EXPECT_EQ(object->Release(), 0u) << c.what;
         }
         CoUninitialize();

@@ -2,50 +2,29 @@
 #include "LinkFiles.h"
 #include "TestSupport.h"
 
-#include <sys/wait.h>
+#include "RunIlanguage.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct FilesRun {
-    int status;
-    std::string out;
-};
-
-FilesRun RunFilesCommand(const std::vector<std::string>& args) {
-    std::string command = ILANGUAGE_BINARY_DIR "/tools/ilanguage";
-    for (const std::string& arg : args) {
-        std::string quoted = "'";
-        for (char ch : arg) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-        command += " " + quoted + "'";
-    }
-    command += " 2>/dev/null";
-    FilesRun run{-1, {}};
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.out += buffer;
-    int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using testsupport::CommandRun;
+using testsupport::runIlanguage;
 
 class CmdFilesTest : public testsupport::TempDirTest {};
 
 TEST_F(CmdFilesTest, Copy) {
     WriteBytes("a", "bytes\x1A\xFF");
-    EXPECT_EQ(RunFilesCommand({"copy", Native("a"), Native("b")}).status, 0);
+    EXPECT_EQ(runIlanguage({"copy", Native("a"), Native("b")}).status, 0);
     EXPECT_EQ(ReadBytes("b"), "bytes\x1A\xFF");
-    EXPECT_EQ(RunFilesCommand({"copy", Native("a"), Native("a")}).status, 1);
-    EXPECT_EQ(RunFilesCommand({"copy", Native("missing"), Native("c")}).status, 1);
-    EXPECT_EQ(RunFilesCommand({"copy", Native("a")}).status, 2);
+    EXPECT_EQ(runIlanguage({"copy", Native("a"), Native("a")}).status, 1);
+    EXPECT_EQ(runIlanguage({"copy", Native("missing"), Native("c")}).status, 1);
+    EXPECT_EQ(runIlanguage({"copy", Native("a")}).status, 2);
 }
 
 TEST_F(CmdFilesTest, Shortcut) {
-    FilesRun run = RunFilesCommand({"shortcut", "C:\\Apps\\tool.exe", Native("t.lnk"), "--description", "도구",
+    CommandRun run = runIlanguage({"shortcut", "C:\\Apps\\tool.exe", Native("t.lnk"), "--description", "도구",
                                     "--arguments", "-v", "--icon", "C:\\Apps\\tool.ico,3", "--hotkey", "1601",
                                     "--show", "7"});
     ASSERT_EQ(run.status, 0);
@@ -58,26 +37,26 @@ TEST_F(CmdFilesTest, Shortcut) {
     EXPECT_TRUE(linkfiles::ShowsValue(info.output, "Command line arguments", "-v")) << info.output;
     EXPECT_TRUE(linkfiles::ShowsValue(info.output, "Icon location", "C:\\Apps\\tool.ico")) << info.output;
 
-    EXPECT_EQ(RunFilesCommand({"shortcut", "https://example.com/", Native("s.url")}).status, 0);
+    EXPECT_EQ(runIlanguage({"shortcut", "https://example.com/", Native("s.url")}).status, 0);
     EXPECT_EQ(ReadBytes("s.url").rfind("[InternetShortcut]\r\nURL=https://example.com/\r\n", 0), 0u);
-    EXPECT_EQ(RunFilesCommand({"shortcut", "C:\\a", Native("t.txt")}).status, 1);
-    EXPECT_EQ(RunFilesCommand({"shortcut", "C:\\a", Native("u.lnk"), "--hotkey", "x"}).status, 2);
-    EXPECT_EQ(RunFilesCommand({"shortcut", "C:\\a", Native("u.lnk"), "--show"}).status, 2);
-    EXPECT_EQ(RunFilesCommand({"shortcut", "C:\\a", Native("u.lnk"), "--icon", "noindex"}).status, 2);
+    EXPECT_EQ(runIlanguage({"shortcut", "C:\\a", Native("t.txt")}).status, 1);
+    EXPECT_EQ(runIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--hotkey", "x"}).status, 2);
+    EXPECT_EQ(runIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--show"}).status, 2);
+    EXPECT_EQ(runIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--icon", "noindex"}).status, 2);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "u.lnk"));
 }
 
 TEST_F(CmdFilesTest, FoldersAndMkdir) {
-    EXPECT_EQ(RunFilesCommand({"mkdir", Native("one")}).status, 0);
-    EXPECT_EQ(RunFilesCommand({"mkdir", Native("one")}).status, 0);
-    EXPECT_EQ(RunFilesCommand({"mkdir", Native("missing/two")}).status, 1);
+    EXPECT_EQ(runIlanguage({"mkdir", Native("one")}).status, 0);
+    EXPECT_EQ(runIlanguage({"mkdir", Native("one")}).status, 0);
+    EXPECT_EQ(runIlanguage({"mkdir", Native("missing/two")}).status, 1);
     std::filesystem::create_directory(m_dir / "Zed");
     WriteBytes("file", "");
-    FilesRun run = RunFilesCommand({"folders", m_dir.string()});
+    CommandRun run = runIlanguage({"folders", m_dir.string()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "one\nZed\n");
-    EXPECT_EQ(RunFilesCommand({"folders", Native("missing")}).status, 1);
-    EXPECT_EQ(RunFilesCommand({"folders"}).status, 2);
+    EXPECT_EQ(runIlanguage({"folders", Native("missing")}).status, 1);
+    EXPECT_EQ(runIlanguage({"folders"}).status, 2);
 }
 
 }  // namespace
