@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace {
 
@@ -19,16 +21,21 @@ bool IsForbidden(WCHAR unit) { return std::find(kForbidden.begin(), kForbidden.e
 
 bool CQelMSGFileCtrl::ValidateFileName(const WCHAR* name) {
     CString text(name);
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (IsForbidden(text.GetAt(i))) return false;
+    for (WCHAR unit : text.View()) {
+        if (IsForbidden(unit)) return false;
     }
     return true;
 }
 
 CString CQelMSGFileCtrl::GetValidFileName(const WCHAR* name) {
     CString result(name);
-    for (int i = 0; i < result.GetLength(); ++i) {
-        if (IsForbidden(result.GetAt(i))) result.SetAt(i, kReplacement);
+    std::u16string_view units = result.View();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        // SetAt gives result a buffer of its own, so units is looked up again after it.
+        if (IsForbidden(units[i])) {
+            result.SetAt(static_cast<int>(i), kReplacement);
+            units = result.View();
+        }
     }
     return result;
 }

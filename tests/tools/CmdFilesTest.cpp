@@ -9,22 +9,22 @@
 
 namespace {
 
-using testsupport::CommandRun;
-using testsupport::runIlanguage;
+using CommandRun = toolrun::Run;
+using toolrun::RunIlanguage;
 
 class CmdFilesTest : public testsupport::TempDirTest {};
 
 TEST_F(CmdFilesTest, Copy) {
     WriteBytes("a", "bytes\x1A\xFF");
-    EXPECT_EQ(runIlanguage({"copy", Native("a"), Native("b")}).status, 0);
+    EXPECT_EQ(RunIlanguage({"copy", Native("a"), Native("b")}).status, 0);
     EXPECT_EQ(ReadBytes("b"), "bytes\x1A\xFF");
-    EXPECT_EQ(runIlanguage({"copy", Native("a"), Native("a")}).status, 1);
-    EXPECT_EQ(runIlanguage({"copy", Native("missing"), Native("c")}).status, 1);
-    EXPECT_EQ(runIlanguage({"copy", Native("a")}).status, 2);
+    EXPECT_EQ(RunIlanguage({"copy", Native("a"), Native("a")}).status, 1);
+    EXPECT_EQ(RunIlanguage({"copy", Native("missing"), Native("c")}).status, 1);
+    EXPECT_EQ(RunIlanguage({"copy", Native("a")}).status, 2);
 }
 
 TEST_F(CmdFilesTest, Shortcut) {
-    CommandRun run = runIlanguage({"shortcut", "C:\\Apps\\tool.exe", Native("t.lnk"), "--description", "도구",
+    CommandRun run = RunIlanguage({"shortcut", "C:\\Apps\\tool.exe", Native("t.lnk"), "--description", "도구",
                                     "--arguments", "-v", "--icon", "C:\\Apps\\tool.ico,3", "--hotkey", "1601",
                                     "--show", "7"});
     ASSERT_EQ(run.status, 0);
@@ -37,26 +37,26 @@ TEST_F(CmdFilesTest, Shortcut) {
     EXPECT_TRUE(linkfiles::ShowsValue(info.output, "Command line arguments", "-v")) << info.output;
     EXPECT_TRUE(linkfiles::ShowsValue(info.output, "Icon location", "C:\\Apps\\tool.ico")) << info.output;
 
-    EXPECT_EQ(runIlanguage({"shortcut", "https://example.com/", Native("s.url")}).status, 0);
+    EXPECT_EQ(RunIlanguage({"shortcut", "https://example.com/", Native("s.url")}).status, 0);
     EXPECT_EQ(ReadBytes("s.url").rfind("[InternetShortcut]\r\nURL=https://example.com/\r\n", 0), 0u);
-    EXPECT_EQ(runIlanguage({"shortcut", "C:\\a", Native("t.txt")}).status, 1);
-    EXPECT_EQ(runIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--hotkey", "x"}).status, 2);
-    EXPECT_EQ(runIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--show"}).status, 2);
-    EXPECT_EQ(runIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--icon", "noindex"}).status, 2);
+    EXPECT_EQ(RunIlanguage({"shortcut", "C:\\a", Native("t.txt")}).status, 1);
+    EXPECT_EQ(RunIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--hotkey", "x"}).status, 2);
+    EXPECT_EQ(RunIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--show"}).status, 2);
+    EXPECT_EQ(RunIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--icon", "noindex"}).status, 2);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "u.lnk"));
 }
 
 TEST_F(CmdFilesTest, FoldersAndMkdir) {
-    EXPECT_EQ(runIlanguage({"mkdir", Native("one")}).status, 0);
-    EXPECT_EQ(runIlanguage({"mkdir", Native("one")}).status, 0);
-    EXPECT_EQ(runIlanguage({"mkdir", Native("missing/two")}).status, 1);
+    EXPECT_EQ(RunIlanguage({"mkdir", Native("one")}).status, 0);
+    EXPECT_EQ(RunIlanguage({"mkdir", Native("one")}).status, 0);
+    EXPECT_EQ(RunIlanguage({"mkdir", Native("missing/two")}).status, 1);
     std::filesystem::create_directory(m_dir / "Zed");
     WriteBytes("file", "");
-    CommandRun run = runIlanguage({"folders", m_dir.string()});
+    CommandRun run = RunIlanguage({"folders", m_dir.string()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "one\nZed\n");
-    EXPECT_EQ(runIlanguage({"folders", Native("missing")}).status, 1);
-    EXPECT_EQ(runIlanguage({"folders"}).status, 2);
+    EXPECT_EQ(RunIlanguage({"folders", Native("missing")}).status, 1);
+    EXPECT_EQ(RunIlanguage({"folders"}).status, 2);
 }
 
 }  // namespace

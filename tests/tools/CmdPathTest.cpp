@@ -8,11 +8,11 @@
 
 #include <string>
 
-using testsupport::CommandRun;
-using testsupport::runIlanguage;
+using CommandRun = toolrun::Run;
+using toolrun::RunIlanguage;
 
 TEST(CmdPathTest, SplitPrintsThePiecesAndTheJoinedForms) {
-    CommandRun run = runIlanguage({"path", "split", "C:\\dir.old\\a.b.c"});
+    CommandRun run = RunIlanguage({"path", "split", "C:\\dir.old\\a.b.c"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "folder:                C:\\dir.old\\\n"
@@ -32,7 +32,7 @@ TEST(CmdPathTest, AbbrevToCharacters) {
                  {"0", "report.txt\n"},
                  {"-3", "report.txt\n"}};
     for (const Case& c : cases) {
-        CommandRun run = runIlanguage({"path", "abbrev", "C:\\Users\\me\\Documents\\report.txt", "--max", c.max});
+        CommandRun run = RunIlanguage({"path", "abbrev", "C:\\Users\\me\\Documents\\report.txt", "--max", c.max});
         EXPECT_EQ(run.status, 0) << c.max;
         EXPECT_EQ(run.out, c.expected) << c.max;
     }
@@ -50,10 +50,10 @@ TEST(CmdPathTest, AbbrevToPixelsInTheDefaultFontAndANamedOne) {
     EXPECT_NE(expected, path + "\n");
     EXPECT_NE(expected, "report.txt\n");
 
-    CommandRun run = runIlanguage({"path", "abbrev", path, "--width", "200", "--size", "20"});
+    CommandRun run = RunIlanguage({"path", "abbrev", path, "--width", "200", "--size", "20"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expected);
-    run = runIlanguage(
+    run = RunIlanguage(
         {"path", "abbrev", "--font", CFreeTypeFont::FindFontFile("DejaVu Sans"), "--width", "200", "--size", "20", path});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expected);
@@ -79,7 +79,7 @@ TEST(CmdPathTest, BadUsageAndAMissingFont) {
     for (const Case& c : cases) {
         std::string shown;
         for (const std::string& arg : c.args) shown += arg + " ";
-        CommandRun run = runIlanguage(c.args);
+        CommandRun run = RunIlanguage(c.args);
         EXPECT_EQ(run.status, c.status) << shown;
         EXPECT_EQ(run.out, "") << shown;
     }
