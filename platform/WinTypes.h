@@ -49,6 +49,13 @@ struct RECT {
     LONG bottom;
 };
 
+// Copies *src into *dst; FALSE (and nothing copied) when either is null.
+inline BOOL CopyRect(RECT* dst, const RECT* src) noexcept {
+    if (dst == nullptr || src == nullptr) return FALSE;
+    *dst = *src;
+    return TRUE;
+}
+
 struct SIZE {
     LONG cx;
     LONG cy;

@@ -1,0 +1,25 @@
+# Wiring of the benchmarks beyond one program per bench/*.cpp: the shared
+# generator and peers, the generator as a command, and the CI smoke runs.
+add_library(ilanguage_bench_support STATIC
+  support/BenchSupport.cpp support/Corpus.cpp support/ReferenceTable.cpp)
+target_include_directories(ilanguage_bench_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
+ilanguage_warnings(ilanguage_bench_support)
+
+foreach(name message linecount)
+  if(TARGET bench_${name})
+    target_link_libraries(bench_${name} PRIVATE ilanguage_bench_support)
+  endif()
+endforeach()
+
+add_executable(genmessages tools/genmessages.cpp)
+target_link_libraries(genmessages PRIVATE ilanguage_bench_support)
+ilanguage_warnings(genmessages)
+
+# Each benchmark runs once on tiny inputs; no timing is checked.
+if(ILANGUAGE_BUILD_TESTS)
+  foreach(source ${ILANGUAGE_BENCH_SOURCES})
+    get_filename_component(name ${source} NAME_WE)
+    add_test(NAME bench_smoke_${name} COMMAND bench_${name} --benchmark_min_time=0)
+    set_tests_properties(bench_smoke_${name} PROPERTIES ENVIRONMENT ILANGUAGE_BENCH_SMOKE=1 TIMEOUT 300)
+  endforeach()
+endif()

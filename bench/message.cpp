@@ -1,0 +1,217 @@
+// Message table benchmarks: loading, lookups of present and absent keys and
+// memory per entry, beside a plain unordered_map loader and GNU gettext, on
+// generated files of 10k, 100k and 1M entries, all in one run.
+#include "BenchSupport.h"
+#include "Corpus.h"
+#include "ReferenceTable.h"
+
+#include <benchmark/benchmark.h>
+#include <libintl.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr std::uint64_t kSeed = 20261222;
+// glibc's gettext ignores LANGUAGE (and so every catalogue) in the "C"
+// locale; C.UTF-8 is not "C" to it and exists on every glibc system.
+constexpr const char* kLocale = "C.UTF-8";
+constexpr const char* kLanguage = "ko";
+
+// One generated message file with everything the benchmarks of its size use.
+struct Dataset {
+    std::size_t entries = 0;
+    std::string messagePath;
+    std::uint64_t fileBytes = 0;
+    std::string domain;  // the gettext domain of its .mo
+    bench::ReferenceTable reference;
+    std::vector<std::u16string> presentKeys;  // every key, shuffled
+    std::vector<std::u16string> absentKeys;   // as many absent ones, shuffled
+    std::vector<std::string> presentKeys8;
+    std::vector<std::string> absentKeys8;
+};
+
+// An absent key that looks like a present one: keys start with a capital
+// letter and lookups are case-sensitive.
+std::u16string AbsentTwin(std::u16string key) {
+    key[0] = static_cast<char16_t>(key[0] - u'A' + u'a');
+    return key;
+}
+
+template <typename T>
+void Shuffle(std::vector<T>& items, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    for (std::size_t i = items.size(); i > 1; --i) std::swap(items[i - 1], items[random() % i]);
+}
+
+void CheckReference(const bench::Corpus& corpus, const bench::ReferenceTable& reference) {
+    bench::Require(reference.size() == corpus.entries.size(), "reference loader: wrong number of entries");
+    for (const bench::CorpusEntry& entry : corpus.entries) {
+        auto found = reference.find(entry.key);
+        bench::Require(found != reference.end() && found->second == entry.text,
+                       "reference loader: wrong text for " + bench::ToUtf8(entry.key));
+    }
+}
+
+void CompileCatalogue(const Dataset& data, const std::string& poPath, const bench::ScratchFolder& scratch) {
+    std::string folder = scratch.File(std::string(kLanguage) + "/LC_MESSAGES");
+    std::filesystem::create_directories(folder);
+    bench::Require(bench::RunProgram({"msgfmt", "-o", folder + "/" + data.domain + ".mo", poPath}) == 0,
+                   "msgfmt failed on " + poPath);
+    bindtextdomain(data.domain.c_str(), scratch.Path().c_str());
+    bind_textdomain_codeset(data.domain.c_str(), "UTF-8");
+}
+
+void CheckGettext(const bench::Corpus& corpus, const Dataset& data) {
+    textdomain(data.domain.c_str());
+    for (const bench::CorpusEntry& entry : corpus.entries) {
+        std::string key = bench::ToUtf8(entry.key);
+        bench::Require(bench::ToUtf8(entry.text) == gettext(key.c_str()), "gettext: wrong text for " + key);
+    }
+    const char* absent = data.absentKeys8.front().c_str();
+    bench::Require(gettext(absent) == absent, "gettext: an absent key was found");
+}
+
+std::unique_ptr<Dataset> MakeDataset(std::size_t entries, const bench::ScratchFolder& scratch) {
+    auto data = std::make_unique<Dataset>();
+    data->entries = entries;
+    std::string count = std::to_string(entries);
+    data->domain = std::string("ilanguage-bench-").append(count);
+    data->messagePath = scratch.File(std::string("messages-").append(count).append(".txt"));
+    std::string poPath = scratch.File(std::string("messages-").append(count).append(".po"));
+
+    bench::Corpus corpus = bench::MakeCorpus(entries, kSeed);
+    bench::WriteMessageFile(corpus, data->messagePath);
+    bench::WritePoFile(corpus, poPath);
+    data->fileBytes = std::filesystem::file_size(data->messagePath);
+
+    bench::Require(bench::LoadReference(data->messagePath, data->reference), "reference loader: cannot read file");
+    CheckReference(corpus, data->reference);
+
+    for (const bench::CorpusEntry& entry : corpus.entries) {
+        data->presentKeys.push_back(entry.key);
+        data->absentKeys.push_back(AbsentTwin(entry.key));
+    }
+    Shuffle(data->presentKeys, kSeed + 1);
+    Shuffle(data->absentKeys, kSeed + 2);
+    for (const std::u16string& key : data->presentKeys) data->presentKeys8.push_back(bench::ToUtf8(key));
+    for (const std::u16string& key : data->absentKeys) data->absentKeys8.push_back(bench::ToUtf8(key));
+
+    CompileCatalogue(*data, poPath, scratch);
+    CheckGettext(corpus, *data);
+    return data;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void ReportLoad(benchmark::State& state, const Dataset& data) {
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(data.entries));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(data.fileBytes));
+}
+
+void ReportMemory(benchmark::State& state, const Dataset& data, std::size_t bytes) {
+    state.counters["bytes_per_entry"] = static_cast<double>(bytes) / static_cast<double>(data.entries);
+    state.counters["file_bytes_per_entry"] = static_cast<double>(data.fileBytes) / static_cast<double>(data.entries);
+}
+
+// The destruction of a table is not part of loading it: only Load is timed.
+void LoadReference(benchmark::State& state, const Dataset* data) {
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        bench::ReferenceTable table;
+        bench::LoadReference(data->messagePath, table);
+        state.SetIterationTime(Seconds(start));
+    }
+    ReportLoad(state, *data);
+}
+
+void MemoryReference(benchmark::State& state, const Dataset* data) {
+    for (auto _ : state) {
+        std::size_t before = bench::HeapInUse();
+        bench::ReferenceTable table;
+        bench::LoadReference(data->messagePath, table);
+        ReportMemory(state, *data, bench::HeapInUse() - before);
+    }
+}
+
+// A lookup hands the text back as the caller's own string.
+void PresentReference(benchmark::State& state, const Dataset* data) {
+    const bench::ReferenceTable& table = data->reference;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::u16string text = table.find(data->presentKeys[i])->second;
+        benchmark::DoNotOptimize(text);
+        if (++i == data->presentKeys.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void AbsentReference(benchmark::State& state, const Dataset* data) {
+    const bench::ReferenceTable& table = data->reference;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::u16string& key = data->absentKeys[i];
+        auto found = table.find(key);
+        std::u16string text = found != table.end() ? found->second : bench::MarkMissing(key);
+        benchmark::DoNotOptimize(text);
+        if (++i == data->absentKeys.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void LookupGettext(benchmark::State& state, const Dataset* data, const std::vector<std::string>* keys) {
+    textdomain(data->domain.c_str());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const char* text = gettext((*keys)[i].c_str());
+        benchmark::DoNotOptimize(text);
+        if (++i == keys->size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// group/peer/entries, the form bench/report.py reads. (Built with append:
+// g++ 12 warns wrongly on "literal" + std::string here.)
+std::string Name(const char* group, const char* peer, const Dataset* data) {
+    std::string name = group;
+    name.append("/").append(peer).append("/").append(std::to_string(data->entries));
+    return name;
+}
+
+void RegisterSize(const Dataset* data) {
+    benchmark::RegisterBenchmark(Name("load", "reference", data).c_str(), LoadReference, data)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(Name("memory", "reference", data).c_str(), MemoryReference, data)->Iterations(1);
+    benchmark::RegisterBenchmark(Name("present", "reference", data).c_str(), PresentReference, data);
+    benchmark::RegisterBenchmark(Name("present", "gettext", data).c_str(), LookupGettext, data, &data->presentKeys8);
+    benchmark::RegisterBenchmark(Name("absent", "reference", data).c_str(), AbsentReference, data);
+    benchmark::RegisterBenchmark(Name("absent", "gettext", data).c_str(), LookupGettext, data, &data->absentKeys8);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    bench::Require(std::setlocale(LC_ALL, kLocale) != nullptr, std::string("no locale ") + kLocale);
+    setenv("LANGUAGE", kLanguage, 1);
+
+    bench::ScratchFolder scratch;
+    std::vector<std::unique_ptr<Dataset>> datasets;
+    for (std::size_t entries : bench::EntryCounts()) datasets.push_back(MakeDataset(entries, scratch));
+    for (const auto& data : datasets) RegisterSize(data.get());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

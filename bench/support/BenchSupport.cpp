@@ -1,0 +1,67 @@
+// Sizes, scratch folders, heap use and program runs for the benchmarks.
+#include "BenchSupport.h"
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+extern char** environ;
+
+namespace bench {
+
+bool IsSmokeRun() {
+    return std::getenv("ILANGUAGE_BENCH_SMOKE") != nullptr;
+}
+
+std::vector<std::size_t> EntryCounts() {
+    if (IsSmokeRun()) return {1000};
+    return {10000, 100000, 1000000};
+}
+
+std::size_t HeapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void Require(bool condition, const std::string& what) {
+    if (condition) return;
+    std::fprintf(stderr, "benchmark set-up failed: %s\n", what.c_str());
+    std::abort();
+}
+
+ScratchFolder::ScratchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/ilanguage-bench-XXXXXX";
+    Require(mkdtemp(pattern.data()) != nullptr, "cannot make a folder like " + pattern);
+    m_path = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+int RunProgram(const std::vector<std::string>& arguments, const std::string& outputPath) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const char* output = outputPath.empty() ? "/dev/null" : outputPath.c_str();
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace bench

@@ -1,0 +1,42 @@
+// Pieces the benchmark programs share: the sizes to run, a scratch folder,
+// heap use, and running a command of the system as a peer.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// ILANGUAGE_BENCH_SMOKE in the environment asks for tiny sizes: CI runs each
+// program once that way so it cannot rot, and reads no timing.
+bool IsSmokeRun();
+
+// 10k, 100k and 1M entries; 1000 in a smoke run.
+std::vector<std::size_t> EntryCounts();
+
+// Bytes the heap has handed out and not taken back (mallinfo2).
+std::size_t HeapInUse();
+
+// Prints what failed and aborts: a benchmark must not time a wrong answer.
+void Require(bool condition, const std::string& what);
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Runs a program found on PATH, standard output to outputPath (or
+// discarded when empty); its exit status, or -1 when it could not start.
+int RunProgram(const std::vector<std::string>& arguments, const std::string& outputPath = {});
+
+}  // namespace bench

@@ -1,0 +1,86 @@
+// Fuzzes the UTF-8 conversions of CString: valid text round-trips exactly,
+// anything else converts to well-formed text without a crash.
+#include "CString.h"
+#include "FuzzSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using fuzzsupport::Require;
+using fuzzsupport::RequireSame;
+
+namespace {
+
+// An independent check of well-formed UTF-8 (shortest forms, no surrogates,
+// nothing above U+10FFFF); counts the UTF-16 units it needs.
+bool IsWellFormedUtf8(std::string_view bytes, std::size_t& units) {
+    units = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        unsigned b = p[i];
+        std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (len == 0 || i + len > n) return false;
+        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        units += c >= 0x10000 ? 2 : 1;
+        i += len;
+    }
+    return true;
+}
+
+// The units with every unpaired surrogate replaced by U+FFFD.
+std::u16string WithLoneSurrogatesReplaced(std::u16string_view units) {
+    std::u16string out(units);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        bool high = out[i] >= 0xD800 && out[i] <= 0xDBFF;
+        bool low = out[i] >= 0xDC00 && out[i] <= 0xDFFF;
+        if (high && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (high || low) {
+            out[i] = 0xFFFD;
+        }
+    }
+    return out;
+}
+
+void CheckBytesAsUtf8(std::string_view bytes) {
+    CString text = CString::FromUtf8(bytes);
+    Require(static_cast<std::size_t>(text.GetLength()) <= bytes.size(), "FromUtf8 gives at most one unit a byte");
+    std::string back = text.ToUtf8();
+    std::size_t units = 0;
+    Require(IsWellFormedUtf8(back, units), "ToUtf8 gives well-formed UTF-8");
+    Require(units == static_cast<std::size_t>(text.GetLength()), "ToUtf8 keeps every unit of well-formed text");
+    if (IsWellFormedUtf8(bytes, units)) {
+        Require(back == bytes, "well-formed UTF-8 round-trips");
+        Require(units == static_cast<std::size_t>(text.GetLength()), "FromUtf8 of well-formed text gives the units it needs");
+    } else {
+        Require(text.View().find(u'\uFFFD') != std::u16string_view::npos, "an invalid sequence becomes U+FFFD");
+    }
+    RequireSame(text.View(), CString::FromUtf8(back).View(), "converting again changes nothing");
+}
+
+void CheckBytesAsUtf16(const std::uint8_t* data, std::size_t size) {
+    std::u16string units = fuzzsupport::Units(data, size);
+    CString text{std::u16string_view(units)};
+    std::string utf8 = text.ToUtf8();
+    std::size_t count = 0;
+    Require(IsWellFormedUtf8(utf8, count), "ToUtf8 of any units is well-formed");
+    RequireSame(WithLoneSurrogatesReplaced(units), CString::FromUtf8(utf8).View(),
+                "UTF-16 round-trips, lone surrogates as U+FFFD");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CheckBytesAsUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+    CheckBytesAsUtf16(data, size);
+    return 0;
+}

@@ -1,0 +1,112 @@
+// FreeType measurement with a per-font advance cache, and fontconfig look-up.
+#include "FreeTypeFont.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+struct CFreeTypeFont::Face {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    LONG height = 0;
+    // Whole-pixel advances: the basic plane in a flat table (-1 = not yet
+    // looked up), the rest, rarely seen, in a map.
+    std::vector<std::int32_t> basicAdvances = std::vector<std::int32_t>(0x10000, -1);
+    std::unordered_map<char32_t, std::int32_t> otherAdvances;
+
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face() {
+        if (face != nullptr) FT_Done_Face(face);
+        if (library != nullptr) FT_Done_FreeType(library);
+    }
+
+    bool lookUpAdvance(char32_t ch, std::int32_t& advance) const {
+        FT_Fixed scaled = 0;  // 16.16 pixels
+        if (FT_Get_Advance(face, FT_Get_Char_Index(face, ch), FT_LOAD_DEFAULT, &scaled) != 0) return false;
+        advance = static_cast<std::int32_t>((scaled + 0x8000) >> 16);
+        return true;
+    }
+
+    bool advanceOf(char32_t ch, std::int32_t& advance) {
+        if (ch < 0x10000) {
+            std::int32_t& cached = basicAdvances[ch];
+            if (cached < 0 && !lookUpAdvance(ch, cached)) return false;
+            advance = cached;
+            return true;
+        }
+        auto found = otherAdvances.find(ch);
+        if (found != otherAdvances.end()) {
+            advance = found->second;
+            return true;
+        }
+        if (!lookUpAdvance(ch, advance)) return false;
+        otherAdvances.emplace(ch, advance);
+        return true;
+    }
+};
+
+CFreeTypeFont::CFreeTypeFont(std::unique_ptr<Face> face) : m_pFace(std::move(face)) {}
+
+CFreeTypeFont::~CFreeTypeFont() = default;
+
+std::unique_ptr<CFreeTypeFont> CFreeTypeFont::Open(const std::string& fontFile, int pixelSize) {
+    if (pixelSize <= 0 || fontFile.empty()) return nullptr;
+    auto face = std::make_unique<Face>();
+    if (FT_Init_FreeType(&face->library) != 0) return nullptr;
+    if (FT_New_Face(face->library, fontFile.c_str(), 0, &face->face) != 0) return nullptr;
+    if (FT_Select_Charmap(face->face, FT_ENCODING_UNICODE) != 0) return nullptr;
+    if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return nullptr;
+    face->height = static_cast<LONG>((face->face->size->metrics.height + 32) >> 6);
+    return std::unique_ptr<CFreeTypeFont>(new CFreeTypeFont(std::move(face)));
+}
+
+std::unique_ptr<CFreeTypeFont> CFreeTypeFont::OpenDefault(int pixelSize) {
+    return Open(FindFontFile("DejaVu Sans"), pixelSize);
+}
+
+std::string CFreeTypeFont::FindFontFile(const std::string& pattern) {
+    std::string file;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return file;
+    if (FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()))) {
+        FcConfigSubstitute(config, wanted, FcMatchPattern);
+        FcDefaultSubstitute(wanted);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, wanted, &result)) {
+            FcChar8* path = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(wanted);
+    }
+    FcConfigDestroy(config);
+    return file;
+}
+
+static bool isHighSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+static bool isLowSurrogate(WCHAR unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+bool CFreeTypeFont::MeasureText(const WCHAR* text, int count, SIZE& size) {
+    std::int64_t width = 0;
+    for (int i = 0; i < count; ++i) {
+        // An unpaired surrogate is looked up as itself and gets the missing-glyph box.
+        char32_t ch = text[i];
+        if (isHighSurrogate(text[i]) && i + 1 < count && isLowSurrogate(text[i + 1])) {
+            ch = 0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        std::int32_t advance = 0;
+        if (!m_pFace->advanceOf(ch, advance)) return false;
+        width += advance;
+    }
+    size.cx = static_cast<LONG>(width);
+    size.cy = m_pFace->height;
+    return true;
+}

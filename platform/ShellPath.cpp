@@ -1,0 +1,194 @@
+// Our stand-ins for the shell's path functions: text work on backslash
+// paths, built in a local string and copied out only when it fits.
+#include "ShellPath.h"
+
+#include "CString.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Text = std::u16string_view;
+
+constexpr WCHAR kSeparator = u'\\';
+
+bool FitsMaxPath(std::size_t length) { return length < static_cast<std::size_t>(MAX_PATH); }
+
+// Callers get the empty text, never a partial result, when a call fails.
+BOOL Fail(LPWSTR buffer) {
+    if (buffer != nullptr) buffer[0] = 0;
+    return FALSE;
+}
+
+BOOL WriteResult(LPWSTR buffer, const std::u16string& text) {
+    if (!FitsMaxPath(text.size())) return Fail(buffer);
+    text.copy(buffer, text.size());
+    buffer[text.size()] = 0;
+    return TRUE;
+}
+
+bool IsAsciiLetter(WCHAR c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+bool StartsWithDrive(Text path) { return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == u':'; }
+
+bool StartsWithUnc(Text path) { return path.size() >= 2 && path[0] == kSeparator && path[1] == kSeparator; }
+
+std::size_t NextSeparatorOrEnd(Text path, std::size_t from) {
+    std::size_t at = path.find(kSeparator, from);
+    return at == Text::npos ? path.size() : at;
+}
+
+// Length of \\server\share (or \\server alone), without the separator after it.
+std::size_t UncRootLength(Text path) {
+    std::size_t end = NextSeparatorOrEnd(path, 2);
+    return end == path.size() ? end : NextSeparatorOrEnd(path, end + 1);
+}
+
+// Every component between backslashes, empty ones included; none for "".
+std::vector<Text> SplitAtSeparators(Text path) {
+    std::vector<Text> components;
+    if (path.empty()) return components;
+    for (std::size_t at = 0;;) {
+        std::size_t end = NextSeparatorOrEnd(path, at);
+        components.push_back(path.substr(at, end - at));
+        if (end == path.size()) return components;
+        at = end + 1;
+    }
+}
+
+bool SameNoCase(Text a, Text b) {
+    CString left(a.data(), static_cast<int>(a.size()));
+    CString right(b.data(), static_cast<int>(b.size()));
+    return left.CompareNoCase(right) == 0;
+}
+
+// The part of a path that ".." never removes: C:\, C:, \, \\server\share\.
+std::size_t RootLength(Text path) {
+    std::size_t root = 0;
+    if (StartsWithUnc(path)) {
+        root = UncRootLength(path);
+    } else if (StartsWithDrive(path)) {
+        root = 2;
+    } else if (!path.empty() && path[0] == kSeparator) {
+        return 1;
+    }
+    if (root < path.size() && path[root] == kSeparator) ++root;
+    return root;
+}
+
+// A path split for comparison: empty components (doubled or trailing
+// backslashes) are skipped, so C:\a\\b and C:\a\b\ compare as C:\a\b.
+struct Component {
+    Text text;
+    std::size_t start;
+};
+
+enum class RootKind { None, Backslash, Unc };
+
+struct SplitPath {
+    RootKind kind = RootKind::None;
+    std::vector<Component> components;
+    std::size_t rootComponents = 0;  // a drive or \\server\share counts as a component that never climbs
+};
+
+SplitPath Split(Text path) {
+    SplitPath split;
+    std::size_t at = 0;
+    if (StartsWithUnc(path)) {
+        split.kind = RootKind::Unc;
+        at = UncRootLength(path);
+        split.components.push_back({path.substr(0, at), 0});
+        split.rootComponents = 1;
+    } else if (!path.empty() && path[0] == kSeparator) {
+        split.kind = RootKind::Backslash;
+        at = 1;
+    }
+    for (Text piece : SplitAtSeparators(path.substr(at))) {
+        if (!piece.empty()) split.components.push_back({piece, static_cast<std::size_t>(piece.data() - path.data())});
+    }
+    if (split.kind == RootKind::None && StartsWithDrive(path) && split.components[0].text.size() == 2)
+        split.rootComponents = 1;
+    return split;
+}
+
+std::size_t CommonComponents(const SplitPath& a, const SplitPath& b, std::size_t limit) {
+    std::size_t count = 0;
+    while (count < limit && count < a.components.size() && SameNoCase(a.components[count].text, b.components[count].text))
+        ++count;
+    return count;
+}
+
+// ".." once per folder climbed, or "." when none is; then the rest of the target.
+std::u16string JoinRelative(std::size_t climbs, Text rest) {
+    std::u16string result = climbs == 0 ? u"." : u"..";
+    for (std::size_t i = 1; i < climbs; ++i) result += u"\\..";
+    if (!rest.empty()) {
+        result += kSeparator;
+        result += rest;
+    }
+    return result;
+}
+
+}  // namespace
+
+BOOL PathRelativePathToW(LPWSTR buffer, LPCWSTR from, DWORD fromAttributes, LPCWSTR to, DWORD toAttributes) {
+    if (buffer == nullptr) return FALSE;
+    if (from == nullptr || to == nullptr) return Fail(buffer);
+    Text fromText(from);
+    Text toText(to);
+    if (!FitsMaxPath(fromText.size()) || !FitsMaxPath(toText.size())) return Fail(buffer);
+
+    SplitPath start = Split(fromText);
+    SplitPath end = Split(toText);
+    if (start.kind != end.kind) return Fail(buffer);
+    if ((fromAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && start.components.size() > start.rootComponents)
+        start.components.pop_back();  // a file starts from its folder
+    std::size_t limit = end.components.size();
+    if ((toAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && limit > end.rootComponents) --limit;  // a file's name is never a shared folder
+
+    // A lone leading backslash is not a common prefix; a drive or a UNC share is.
+    std::size_t common = CommonComponents(start, end, limit);
+    if (common == 0) return Fail(buffer);
+
+    // The target's rest is copied as written, its separators included.
+    Text rest = common < end.components.size() ? toText.substr(end.components[common].start) : Text();
+    return WriteResult(buffer, JoinRelative(start.components.size() - common, rest));
+}
+
+BOOL PathIsRelativeW(LPCWSTR path) {
+    // Null and empty name no root, so they count as relative.
+    if (path == nullptr) return TRUE;
+    Text text(path);
+    if (!text.empty() && text[0] == kSeparator) return FALSE;
+    return StartsWithDrive(text) ? FALSE : TRUE;
+}
+
+BOOL PathCanonicalizeW(LPWSTR buffer, LPCWSTR path) {
+    if (buffer == nullptr) return FALSE;
+    if (path == nullptr) return Fail(buffer);
+    Text text(path);
+    if (!FitsMaxPath(text.size())) return Fail(buffer);
+
+    std::size_t rootLength = RootLength(text);
+    std::vector<Text> kept;
+    // Empty components stay, so doubled and trailing backslashes are kept as written.
+    for (Text component : SplitAtSeparators(text.substr(rootLength))) {
+        if (component == u"..") {
+            // A ".." with nothing left to remove is dropped: the root stays.
+            if (!kept.empty()) kept.pop_back();
+        } else if (component != u".") {
+            kept.push_back(component);
+        }
+    }
+
+    std::u16string result(text.substr(0, rootLength));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0) result += kSeparator;
+        result += kept[i];
+    }
+    if (result.empty()) result.assign(1, kSeparator);  // the platform's answer when nothing is left
+    return WriteResult(buffer, result);
+}

@@ -1,0 +1,2 @@
+# The command tests run the built ilanguage program.
+add_dependencies(test_tools ilanguage)
