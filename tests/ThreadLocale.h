@@ -10,6 +10,17 @@
 #include <optional>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#  define ILANGUAGE_TEST_LSAN 1
+#elif defined(__has_feature)
+#  if __has_feature(address_sanitizer)
+#    define ILANGUAGE_TEST_LSAN 1
+#  endif
+#endif
+#ifdef ILANGUAGE_TEST_LSAN
+#  include <sanitizer/lsan_interface.h>
+#endif
+
 namespace testsupport {
 
 class ThreadLocale {
@@ -31,6 +42,11 @@ public:
         std::optional<std::string> previous;
         if (const char* value = std::getenv("LOCPATH")) previous = value;
         ::setenv("LOCPATH", folder.c_str(), 1);
+#ifdef ILANGUAGE_TEST_LSAN
+        // glibc keeps the folder list of a locale found through LOCPATH for
+        // the life of the process; that is not a leak of ours.
+        __lsan::ScopedDisabler keptByTheCLibrary;
+#endif
         locale_t locale = newlocale(LC_ALL_MASK, name.c_str(), nullptr);
         if (previous)
             ::setenv("LOCPATH", previous->c_str(), 1);

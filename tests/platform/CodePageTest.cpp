@@ -113,7 +113,7 @@ TEST(CodePageTest, ExplicitLengthsConvertExactlyThatMuchWithoutANul) {
 TEST(CodePageTest, TooSmallABufferFailsWithInsufficientBuffer) {
     ThreadLocale scope("C.UTF-8");
     ASSERT_LOCALE(scope);
-    char narrow[6];
+    char narrow[7];
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(WideCharToMultiByte(CP_THREAD_ACP, 0, u"한글", -1, narrow, 6, nullptr, nullptr), 0);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
