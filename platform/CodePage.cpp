@@ -23,51 +23,92 @@ const char* ThreadCodeset() {
     return current == LC_GLOBAL_LOCALE ? nl_langinfo(CODESET) : nl_langinfo_l(CODESET, current);
 }
 
-// One iconv descriptor for the length of one call.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    ~Converter() {
-        if (IsOpen()) iconv_close(m_cd);
-    }
-    bool IsOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);  // what iconv_open gives on failure
 
-    // Converts the whole input; calls skip(in, inLeft, out) at each
-    // sequence the codeset rejects, which steps past it and writes its
-    // substitute.
-    template <class Skip>
-    void Run(const char* input, std::size_t inLeft, std::string& out, Skip skip) {
-        char* in = const_cast<char*>(input);
-        std::size_t used = 0;
-        out.resize(inLeft * 2 + 16);
-        for (;;) {
-            char* to = out.data() + used;
-            std::size_t toLeft = out.size() - used;
-            bool flushing = inLeft == 0;
-            std::size_t result = flushing ? iconv(m_cd, nullptr, nullptr, &to, &toLeft)
-                                          : iconv(m_cd, &in, &inLeft, &to, &toLeft);
-            used = static_cast<std::size_t>(to - out.data());
-            if (result != static_cast<std::size_t>(-1)) {
-                if (flushing) break;
-                continue;
-            }
-            if (errno == E2BIG) {
-                out.resize(out.size() * 2);
-                continue;
-            }
-            out.resize(used);
-            skip(in, inLeft, out);
-            used = out.size();
-            out.resize(used + inLeft * 2 + 16);
+// The thread's descriptor for one direction, kept open while the thread's
+// codeset stays the same: opening one costs more than most conversions.
+class CachedConverter {
+public:
+    explicit CachedConverter(bool toWide) : m_toWide(toWide) {}
+    CachedConverter(const CachedConverter&) = delete;
+    CachedConverter& operator=(const CachedConverter&) = delete;
+    ~CachedConverter() { Close(); }
+
+    // The descriptor for codeset, in its initial state; kNoDescriptor when
+    // iconv has no converter for it.
+    iconv_t For(const char* codeset) {
+        if (m_cd != kNoDescriptor && m_codeset == codeset) {
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+            return m_cd;
         }
-        out.resize(used);
+        Close();
+        m_codeset = codeset;
+        m_cd = m_toWide ? iconv_open(kWideCodeset, codeset) : iconv_open(codeset, kWideCodeset);
+        return m_cd;
     }
 
 private:
-    iconv_t m_cd;
+    void Close() {
+        if (m_cd != kNoDescriptor) iconv_close(m_cd);
+        m_cd = kNoDescriptor;
+    }
+
+    bool m_toWide;
+    std::string m_codeset;
+    iconv_t m_cd = kNoDescriptor;
 };
+
+thread_local CachedConverter t_toWide(true);
+thread_local CachedConverter t_toNarrow(false);
+
+// Converts the whole input into out; calls skip(in, inLeft, out) at each
+// sequence the codeset rejects, which steps past it and writes its substitute.
+template <class Skip>
+void Run(iconv_t cd, const char* input, std::size_t inLeft, std::string& out, Skip skip) {
+    char* in = const_cast<char*>(input);
+    std::size_t used = 0;
+    out.resize(inLeft * 2 + 16);
+    for (;;) {
+        char* to = out.data() + used;
+        std::size_t toLeft = out.size() - used;
+        bool flushing = inLeft == 0;
+        std::size_t result = flushing ? iconv(cd, nullptr, nullptr, &to, &toLeft) : iconv(cd, &in, &inLeft, &to, &toLeft);
+        used = static_cast<std::size_t>(to - out.data());
+        if (result != static_cast<std::size_t>(-1)) {
+            if (flushing) break;
+            continue;
+        }
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        out.resize(used);
+        skip(in, inLeft, out);
+        used = out.size();
+        out.resize(used + inLeft * 2 + 16);
+    }
+    out.resize(used);
+}
+
+// The converted text of one call; its room is kept for the thread's next
+// call unless a long text made it large.
+class Scratch {
+public:
+    Scratch() : m_text(t_scratch) {}
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() {
+        if (m_text.capacity() > kKeptRoom) std::string().swap(m_text);
+    }
+    std::string& Text() { return m_text; }
+
+private:
+    static constexpr std::size_t kKeptRoom = std::size_t{1} << 16;
+    static thread_local std::string t_scratch;
+    std::string& m_text;
+};
+
+thread_local std::string Scratch::t_scratch;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -101,10 +142,11 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int cbMult
         return Fail(ERROR_INVALID_PARAMETER);
     std::size_t bytes = cbMultiByte == -1 ? std::strlen(text) + 1 : static_cast<std::size_t>(cbMultiByte);
     try {
-        Converter converter(kWideCodeset, ThreadCodeset());
-        if (!converter.IsOpen()) return Fail(ERROR_INVALID_PARAMETER);
-        std::string out;
-        converter.Run(text, bytes, out, [](char*& in, std::size_t& inLeft, std::string& to) {
+        iconv_t cd = t_toWide.For(ThreadCodeset());
+        if (cd == kNoDescriptor) return Fail(ERROR_INVALID_PARAMETER);
+        Scratch scratch;
+        std::string& out = scratch.Text();
+        Run(cd, text, bytes, out, [](char*& in, std::size_t& inLeft, std::string& to) {
             to.append(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement);
             ++in;
             --inLeft;
@@ -125,21 +167,22 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWi
         cchWideChar == -1 ? std::char_traits<WCHAR>::length(text) + 1 : static_cast<std::size_t>(cchWideChar);
     char substitute = defaultChar != nullptr ? *defaultChar : '?';
     try {
-        Converter converter(ThreadCodeset(), kWideCodeset);
-        if (!converter.IsOpen()) return Fail(ERROR_INVALID_PARAMETER);
-        std::string out;
+        iconv_t cd = t_toNarrow.For(ThreadCodeset());
+        if (cd == kNoDescriptor) return Fail(ERROR_INVALID_PARAMETER);
+        Scratch scratch;
+        std::string& out = scratch.Text();
         bool used = false;
-        converter.Run(reinterpret_cast<const char*>(text), units * sizeof(WCHAR), out,
-                      [&](char*& in, std::size_t& inLeft, std::string& to) {
-                          // A character is one unit, or a surrogate pair.
-                          char16_t units2[2] = {};
-                          std::memcpy(units2, in, inLeft >= 4 ? 4 : 2);
-                          std::size_t step = IsHighSurrogate(units2[0]) && IsLowSurrogate(units2[1]) ? 4 : 2;
-                          to.push_back(substitute);
-                          used = true;
-                          in += step;
-                          inLeft -= step;
-                      });
+        Run(cd, reinterpret_cast<const char*>(text), units * sizeof(WCHAR), out,
+            [&](char*& in, std::size_t& inLeft, std::string& to) {
+                // A character is one unit, or a surrogate pair.
+                char16_t pair[2] = {};
+                std::memcpy(pair, in, inLeft >= 4 ? 4 : 2);
+                std::size_t step = IsHighSurrogate(pair[0]) && IsLowSurrogate(pair[1]) ? 4 : 2;
+                to.push_back(substitute);
+                used = true;
+                in += step;
+                inLeft -= step;
+            });
         if (usedDefaultChar != nullptr) *usedDefaultChar = used ? TRUE : FALSE;
         return Deliver(out.data(), out.size(), narrow, cbMultiByte);
     } catch (const std::bad_alloc&) {

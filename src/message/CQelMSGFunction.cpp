@@ -17,25 +17,6 @@ constexpr std::size_t kMaxConvertLength = 0x3FFFFFFF;
 thread_local std::vector<WCHAR> t_wideBuffer;
 thread_local std::vector<char> t_narrowBuffer;
 
-// Converts text (NUL included) into buffer, first with room for firstRoom
-// units and, when that is too small, with the room the text needs.
-template <class Unit, class Convert>
-const Unit* ConvertIntoThreadBuffer(std::vector<Unit>& buffer, std::size_t firstRoom, Convert convert) {
-    try {
-        buffer.assign(firstRoom, Unit{0});
-        int written = convert(buffer.data(), static_cast<int>(buffer.size()));
-        if (written == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-            int needed = convert(nullptr, 0);
-            if (needed == 0) return nullptr;
-            buffer.assign(static_cast<std::size_t>(needed), Unit{0});
-            written = convert(buffer.data(), needed);
-        }
-        return written == 0 ? nullptr : buffer.data();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
 }  // namespace
 
 CQelMSGFunction::CQelMSGFunction() = default;
@@ -72,19 +53,31 @@ const WCHAR* CQelMSGFunction::ConvertA2W(const char* text) {
     if (text == nullptr) return nullptr;
     std::size_t n = std::strlen(text) + 1;
     if (n > kMaxConvertLength) return nullptr;
-    // One unit per byte is enough for every codeset in use; the retry covers any other.
-    return ConvertIntoThreadBuffer(t_wideBuffer, n, [text](WCHAR* wide, int room) {
-        return MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, wide, room);
-    });
+    try {
+        // A byte never gives more than one unit, so n units always fit.
+        t_wideBuffer.assign(n, 0);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    int room = static_cast<int>(n);
+    return MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, t_wideBuffer.data(), room) == 0 ? nullptr
+                                                                                           : t_wideBuffer.data();
 }
 
 const char* CQelMSGFunction::ConvertW2A(const WCHAR* text) {
     if (text == nullptr) return nullptr;
     std::size_t n = std::char_traits<WCHAR>::length(text) + 1;
     if (n > kMaxConvertLength) return nullptr;
-    // Two bytes a unit fit most texts; Korean in UTF-8 takes three, so the
-    // retry sizes the buffer to the text.
-    return ConvertIntoThreadBuffer(t_narrowBuffer, 2 * n, [text](char* narrow, int room) {
-        return WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, narrow, room, nullptr, nullptr);
-    });
+    // A unit can take more than two bytes (three for Korean in UTF-8), so
+    // the buffer is sized to the converted text.
+    int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (needed == 0) return nullptr;
+    try {
+        t_narrowBuffer.assign(static_cast<std::size_t>(needed), '\0');
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, t_narrowBuffer.data(), needed, nullptr, nullptr) == 0
+               ? nullptr
+               : t_narrowBuffer.data();
 }
