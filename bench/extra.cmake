@@ -5,7 +5,7 @@ add_library(ilanguage_bench_support STATIC
 target_include_directories(ilanguage_bench_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
 ilanguage_warnings(ilanguage_bench_support)
 
-foreach(name message linecount)
+foreach(name message linecount copy)
   if(TARGET bench_${name})
     target_link_libraries(bench_${name} PRIVATE ilanguage_bench_support)
   endif()

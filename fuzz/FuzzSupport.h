@@ -35,6 +35,13 @@ inline void Require(bool holds, const char* what) {
     std::abort();
 }
 
+// The same, printing the text the invariant is about.
+inline void Require(bool holds, const char* what, std::u16string_view about) {
+    if (holds) return;
+    std::fprintf(stderr, "invariant broken: %s\n  for \"%s\"\n", what, Printable(about).c_str());
+    std::abort();
+}
+
 inline void RequireSame(std::u16string_view expected, std::u16string_view actual, const char* what) {
     if (expected == actual) return;
     std::fprintf(stderr, "invariant broken: %s\n  expected \"%s\"\n    actual \"%s\"\n", what,

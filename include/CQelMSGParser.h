@@ -7,6 +7,9 @@
 #include "QelExport.h"
 #include "WinTypes.h"
 
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // One duplicated-string record.
@@ -16,8 +19,34 @@ struct QEL_MSG_API DUP_STRING {
     CString strText2;
 };
 
-class CQelMSGTextStream;  // the UTF-16 line reader over one message file
-class CQelMSGTable;       // the table's storage
+// Reads a message file as lines of UTF-16 units. The file is decoded by its
+// byte order mark (FF FE UTF-16 LE, FE FF UTF-16 BE, EF BB BF UTF-8,
+// 00 00 FE FF UTF-32 BE); a unit FFFF ends the text.
+class QEL_MSG_API CQelMSGTextStream {
+public:
+    CQelMSGTextStream();
+    CQelMSGTextStream(const CQelMSGTextStream&) = delete;
+    CQelMSGTextStream& operator=(const CQelMSGTextStream&) = delete;
+    ~CQelMSGTextStream();
+
+    // Opens a regular file that starts with a recognised mark, positioned
+    // after the mark; false (and closed) otherwise.
+    bool Open(const WCHAR* path);
+    void Close();
+    bool IsOpen() const;
+    // The next line: the units before the next line feed, cut at the first
+    // NUL, of any length. The view lives until the next call. False when no
+    // unit is left; the stream is then failed.
+    bool ReadLine(std::u16string_view& line);
+    // False once a read found nothing left, or when the stream is not open.
+    explicit operator bool() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_pImpl;
+};
+
+class CQelMSGTable;  // the table's storage: keys and texts in an arena, a hash index
 
 class QEL_MSG_API CQelMSGParser {
 public:
@@ -31,19 +60,25 @@ public:
     // Empties the table and the file list.
     void Clear();
     // Reads every registered file in order; the first definition of a key
-    // wins. Files that are missing, unmarked or unreadable are skipped.
-    // Always true.
+    // wins, also against what earlier calls loaded. Files that are missing,
+    // not regular, unmarked or unreadable are skipped. Always true.
     bool Load();
-    // Reads one line: up to LF, cut at the first NUL.
+    // Reads one line into line (the empty text when none is left).
     CQelMSGTextStream& GetLine(CQelMSGTextStream& stream, CString& line);
     // The key's text, or the key followed by " : 미등록 문자열".
     CString GetValue(const CString& key);
     bool IsEmptyMap();
+    // Appends every key, in CString::Compare order.
+    void GetKeys(CStringArray& keys);
 
 private:
-    void DivideOrGetString(const CString& line, CString& key, CString& value);
+    // Splits one trimmed line that is neither blank nor a comment. key views
+    // line; value views line, the table or scratch.
+    void DivideOrGetString(std::u16string_view line, std::u16string_view& key, std::u16string_view& value,
+                           std::u16string& scratch);
+    void LoadFile(const CString& path);
 
-    CQelMSGTable* m_mapMessage;
+    std::unique_ptr<CQelMSGTable> m_mapMessage;
     std::vector<CString> m_vecFilePath;
     CArray<DUP_STRING, DUP_STRING&> m_arrDupString;
 

@@ -9,12 +9,6 @@
 #include <cwchar>
 #include <new>
 
-struct CString::Header {
-    std::atomic<int> refs;
-    int length;
-    int capacity;  // units, not counting the NUL
-};
-
 namespace {
 
 // The empty text shares one static buffer that is never counted or freed;
@@ -64,10 +58,6 @@ static void release(CString::Header* h) noexcept {
 
 static void retain(CString::Header* h) noexcept {
     if (h != emptyHeader()) h->refs.fetch_add(1, std::memory_order_relaxed);
-}
-
-CString::Header* CString::header() const noexcept {
-    return reinterpret_cast<Header*>(m_pData) - 1;
 }
 
 CString::CString() noexcept : m_pData(dataOf(emptyHeader())) {}
@@ -183,17 +173,12 @@ CString& CString::operator+=(WCHAR ch) {
     return *this += text;
 }
 
-int CString::GetLength() const noexcept { return header()->length; }
-
 void CString::Empty() noexcept {
     release(header());
     m_pData = dataOf(emptyHeader());
 }
 
-WCHAR CString::GetAt(int index) const {
-    if (index < 0 || index >= GetLength()) AfxThrowInvalidArgException();
-    return m_pData[index];
-}
+void CString::throwBadIndex() { AfxThrowInvalidArgException(); }
 
 void CString::SetAt(int index, WCHAR ch) {
     if (index < 0 || index >= GetLength()) AfxThrowInvalidArgException();

@@ -9,6 +9,7 @@
 #include "QelExport.h"
 #include "WinTypes.h"
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -38,10 +39,14 @@ public:
     const WCHAR* GetString() const noexcept { return m_pData; }
     operator const WCHAR*() const noexcept { return m_pData; }
     std::u16string_view View() const noexcept { return {m_pData, static_cast<std::size_t>(GetLength())}; }
-    int GetLength() const noexcept;
+    int GetLength() const noexcept { return header()->length; }
     bool IsEmpty() const noexcept { return GetLength() == 0; }
     void Empty() noexcept;
-    WCHAR GetAt(int index) const;  // an index out of range throws CInvalidArgException
+    // An index out of range throws CInvalidArgException.
+    WCHAR GetAt(int index) const {
+        if (index < 0 || index >= GetLength()) throwBadIndex();
+        return m_pData[index];
+    }
     void SetAt(int index, WCHAR ch);
 
     // Unit by unit as unsigned 16-bit numbers; <0, 0, >0.
@@ -82,10 +87,16 @@ public:
 
     static bool IsWhiteSpace(WCHAR ch) noexcept;
 
-    struct Header;  // the shared buffer's count and sizes, before the units
+    // The shared buffer's count and sizes, just before the units.
+    struct Header {
+        std::atomic<int> refs;
+        int length;
+        int capacity;  // units, not counting the NUL
+    };
 
 private:
-    Header* header() const noexcept;
+    Header* header() const noexcept { return reinterpret_cast<Header*>(m_pData) - 1; }
+    [[noreturn]] static void throwBadIndex();
     void assign(const WCHAR* text, int length);
     void makeUnique(int minCapacity);
 

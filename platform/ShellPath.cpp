@@ -15,9 +15,10 @@ using Text = std::u16string_view;
 
 constexpr WCHAR kSeparator = u'\\';
 
+// Inputs too are refused beyond MAX_PATH units, NUL included (their documented maximum).
 bool FitsMaxPath(std::size_t length) { return length < static_cast<std::size_t>(MAX_PATH); }
 
-// Callers get the empty text, never a partial result, when a call fails.
+// Undocumented: a failed call leaves the empty text, never a partial result.
 BOOL Fail(LPWSTR buffer) {
     if (buffer != nullptr) buffer[0] = 0;
     return FALSE;
@@ -32,6 +33,7 @@ BOOL WriteResult(LPWSTR buffer, const std::u16string& text) {
 
 bool IsAsciiLetter(WCHAR c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
+// Undocumented: only an ASCII letter names a drive.
 bool StartsWithDrive(Text path) { return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == u':'; }
 
 bool StartsWithUnc(Text path) { return path.size() >= 2 && path[0] == kSeparator && path[1] == kSeparator; }
@@ -41,7 +43,7 @@ std::size_t NextSeparatorOrEnd(Text path, std::size_t from) {
     return at == Text::npos ? path.size() : at;
 }
 
-// Length of \\server\share (or \\server alone), without the separator after it.
+// Length of a UNC root without the separator after it; undocumented: the root is \\server\share.
 std::size_t UncRootLength(Text path) {
     std::size_t end = NextSeparatorOrEnd(path, 2);
     return end == path.size() ? end : NextSeparatorOrEnd(path, end + 1);
@@ -79,8 +81,9 @@ std::size_t RootLength(Text path) {
     return root;
 }
 
-// A path split for comparison: empty components (doubled or trailing
-// backslashes) are skipped, so C:\a\\b and C:\a\b\ compare as C:\a\b.
+// A path split for comparison.
+// Undocumented: doubled and trailing backslashes are skipped, so C:\a\\b and C:\a\b\ compare as C:\a\b.
+// Undocumented: "." and ".." are compared as names, not resolved.
 struct Component {
     Text text;
     std::size_t start;
@@ -116,12 +119,14 @@ SplitPath Split(Text path) {
 
 std::size_t CommonComponents(const SplitPath& a, const SplitPath& b, std::size_t limit) {
     std::size_t count = 0;
-    while (count < limit && count < a.components.size() && SameNoCase(a.components[count].text, b.components[count].text))
+    while (count < limit && count < a.components.size() &&
+           SameNoCase(a.components[count].text, b.components[count].text))
         ++count;
     return count;
 }
 
-// ".." once per folder climbed, or "." when none is; then the rest of the target.
+// ".." once per folder climbed.
+// Undocumented: "." when none is, so .\x.txt for a file in the folder and "." for the folder itself.
 std::u16string JoinRelative(std::size_t climbs, Text rest) {
     std::u16string result = climbs == 0 ? u"." : u"..";
     for (std::size_t i = 1; i < climbs; ++i) result += u"\\..";
@@ -144,22 +149,24 @@ BOOL PathRelativePathToW(LPWSTR buffer, LPCWSTR from, DWORD fromAttributes, LPCW
     SplitPath start = Split(fromText);
     SplitPath end = Split(toText);
     if (start.kind != end.kind) return Fail(buffer);
+    // A file starts from its folder.
     if ((fromAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && start.components.size() > start.rootComponents)
-        start.components.pop_back();  // a file starts from its folder
+        start.components.pop_back();
+    // Undocumented: a target file's own name is never taken as a shared folder.
     std::size_t limit = end.components.size();
-    if ((toAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && limit > end.rootComponents) --limit;  // a file's name is never a shared folder
+    if ((toAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && limit > end.rootComponents) --limit;
 
     // A lone leading backslash is not a common prefix; a drive or a UNC share is.
     std::size_t common = CommonComponents(start, end, limit);
     if (common == 0) return Fail(buffer);
 
-    // The target's rest is copied as written, its separators included.
+    // Undocumented: the target's rest is copied as written, its separators included.
     Text rest = common < end.components.size() ? toText.substr(end.components[common].start) : Text();
     return WriteResult(buffer, JoinRelative(start.components.size() - common, rest));
 }
 
 BOOL PathIsRelativeW(LPCWSTR path) {
-    // Null and empty name no root, so they count as relative.
+    // Undocumented: null and empty name no root, so they count as relative.
     if (path == nullptr) return TRUE;
     Text text(path);
     if (!text.empty() && text[0] == kSeparator) return FALSE;
@@ -174,12 +181,12 @@ BOOL PathCanonicalizeW(LPWSTR buffer, LPCWSTR path) {
 
     std::size_t rootLength = RootLength(text);
     std::vector<Text> kept;
-    // Empty components stay, so doubled and trailing backslashes are kept as written.
+    // Undocumented: empty components stay, so doubled and trailing backslashes are kept as written.
     for (Text component : SplitAtSeparators(text.substr(rootLength))) {
         if (component == u"..") {
-            // A ".." with nothing left to remove is dropped: the root stays.
+            // The root stays; undocumented: a relative path's surplus ".." just goes (..\x gives x).
             if (!kept.empty()) kept.pop_back();
-        } else if (component != u".") {
+        } else if (component != u".") {  // undocumented: "." goes with its backslash, as ".." does (C:\a\. gives C:\a)
             kept.push_back(component);
         }
     }
@@ -189,6 +196,7 @@ BOOL PathCanonicalizeW(LPWSTR buffer, LPCWSTR path) {
         if (i > 0) result += kSeparator;
         result += kept[i];
     }
-    if (result.empty()) result.assign(1, kSeparator);  // the platform's answer when nothing is left
+    // Documented for too many ".."; undocumented: the same for "" and ".".
+    if (result.empty()) result.assign(1, kSeparator);
     return WriteResult(buffer, result);
 }

@@ -82,3 +82,41 @@ protected:
 };
 
 }  // namespace testsupport
+
+#include <chrono>
+#include <future>
+#include <thread>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+namespace testsupport {
+
+// Runs call on its own thread and says whether it returned in time, so a
+// call that blocks (on a FIFO, say) fails the test instead of hanging it.
+template <class Call>
+::testing::AssertionResult FinishesWithin(std::chrono::seconds limit, Call call) {
+    auto task = std::make_shared<std::packaged_task<void()>>(call);
+    std::future<void> done = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    if (done.wait_for(limit) == std::future_status::ready) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "still running after " << limit.count() << " s";
+}
+
+// Special files that exist but are no regular files.
+inline void MakeFifo(const std::string& native) { ASSERT_EQ(::mkfifo(native.c_str(), 0644), 0); }
+
+// A socket file: it exists, and open(2) refuses it even for root.
+inline void MakeSocketFile(const std::string& native) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(native.size(), sizeof address.sun_path);
+    native.copy(address.sun_path, native.size());
+    int bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::close(fd);
+    ASSERT_EQ(bound, 0);
+}
+
+}  // namespace testsupport

@@ -82,7 +82,8 @@ TEST(ShellPathTest, RelativePathByWholeComponents) {
     } cases[] = {
         // The published examples.
         {u"c:\\a\\b\\path", kFolder, u"c:\\a\\x\\y\\file", kFile, u"..\\..\\x\\y\\file"},
-        {u"c:\\FolderA\\FolderB\\FolderC", kFolder, u"c:\\FolderA\\FolderD\\FolderE", kFolder, u"..\\..\\FolderD\\FolderE"},
+        {u"c:\\FolderA\\FolderB\\FolderC", kFolder, u"c:\\FolderA\\FolderD\\FolderE", kFolder,
+         u"..\\..\\FolderD\\FolderE"},
         {u"\\FolderA\\FolderB\\FolderC", kFolder, u"\\FolderA\\FolderD\\FolderE", kFolder, u"..\\..\\FolderD\\FolderE"},
         {u"c:\\FolderA\\FolderB", kFolder, u"a:\\FolderA\\FolderD", kFolder, nullptr},
         {u"\\FolderA\\FolderB", kFolder, u"\\FolderC\\FolderD", kFolder, nullptr},
@@ -144,8 +145,8 @@ TEST(ShellPathTest, RelativePathFitsMaxPathOrFails) {
         std::u16string to = u"C:\\" + name;
         std::u16string expected = Repeat(u"..\\", 80) + name;
         ASSERT_EQ(static_cast<int>(expected.size()), length);
-        EXPECT_TRUE(Gives(length < MAX_PATH ? expected.c_str() : nullptr, Relative(from.c_str(), kFolder, to.c_str(), kFile)))
-            << "result of " << length << " units";
+        Outcome outcome = Relative(from.c_str(), kFolder, to.c_str(), kFile);
+        EXPECT_TRUE(Gives(length < MAX_PATH ? expected.c_str() : nullptr, outcome)) << "result of " << length << " units";
     }
 }
 

@@ -4,42 +4,15 @@
 #include "CDC.h"
 #include "CQelMSGFileCtrl.h"
 #include "FreeTypeFont.h"
+#include "RunIlanguage.h"
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
-namespace {
-
-struct CommandRun {
-    int status;
-    std::string out;
-};
-
-// Runs the command with arguments quoted for the shell; standard error is dropped.
-CommandRun runIlanguage(const std::vector<std::string>& args) {
-    std::string command = ILANGUAGE_BINARY_DIR "/tools/ilanguage";
-    for (const std::string& arg : args) {
-        std::string quoted = "'";
-        for (char ch : arg) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-        command += " " + quoted + "'";
-    }
-    command += " 2>/dev/null";
-    CommandRun run{-1, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.out += buffer;
-    int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-}  // namespace
+using CommandRun = toolrun::Run;
+using toolrun::RunIlanguage;
 
 TEST(CmdPathTest, SplitPrintsThePiecesAndTheJoinedForms) {
-    CommandRun run = runIlanguage({"path", "split", "C:\\dir.old\\a.b.c"});
+    CommandRun run = RunIlanguage({"path", "split", "C:\\dir.old\\a.b.c"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "folder:                C:\\dir.old\\\n"
@@ -59,7 +32,7 @@ TEST(CmdPathTest, AbbrevToCharacters) {
                  {"0", "report.txt\n"},
                  {"-3", "report.txt\n"}};
     for (const Case& c : cases) {
-        CommandRun run = runIlanguage({"path", "abbrev", "C:\\Users\\me\\Documents\\report.txt", "--max", c.max});
+        CommandRun run = RunIlanguage({"path", "abbrev", "C:\\Users\\me\\Documents\\report.txt", "--max", c.max});
         EXPECT_EQ(run.status, 0) << c.max;
         EXPECT_EQ(run.out, c.expected) << c.max;
     }
@@ -77,10 +50,10 @@ TEST(CmdPathTest, AbbrevToPixelsInTheDefaultFontAndANamedOne) {
     EXPECT_NE(expected, path + "\n");
     EXPECT_NE(expected, "report.txt\n");
 
-    CommandRun run = runIlanguage({"path", "abbrev", path, "--width", "200", "--size", "20"});
+    CommandRun run = RunIlanguage({"path", "abbrev", path, "--width", "200", "--size", "20"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expected);
-    run = runIlanguage(
+    run = RunIlanguage(
         {"path", "abbrev", "--font", CFreeTypeFont::FindFontFile("DejaVu Sans"), "--width", "200", "--size", "20", path});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expected);
@@ -106,7 +79,7 @@ TEST(CmdPathTest, BadUsageAndAMissingFont) {
     for (const Case& c : cases) {
         std::string shown;
         for (const std::string& arg : c.args) shown += arg + " ";
-        CommandRun run = runIlanguage(c.args);
+        CommandRun run = RunIlanguage(c.args);
         EXPECT_EQ(run.status, c.status) << shown;
         EXPECT_EQ(run.out, "") << shown;
     }

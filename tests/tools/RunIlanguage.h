@@ -38,7 +38,8 @@ inline Run RunIlanguage(const std::vector<std::string>& args) {
     ::close(fds[1]);
     if (spawned == 0) {
         char buffer[512];
-        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+            run.out.append(buffer, static_cast<std::size_t>(n));
         int status = 0;
         if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
     }

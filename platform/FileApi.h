@@ -1,0 +1,44 @@
+// The C runtime's and the kernel's file calls the library makes, over POSIX:
+// opening, copying, attributes, folder creation and path splitting.
+#pragma once
+
+#include "QelExport.h"
+#include "WinTypes.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+
+// The splitter's part sizes, each with its terminator.
+constexpr std::size_t _MAX_DRIVE = 3;
+constexpr std::size_t _MAX_DIR = 256;
+constexpr std::size_t _MAX_FNAME = 256;
+constexpr std::size_t _MAX_EXT = 256;
+
+// Splits a path into drive ("C:"), folder (with its leading and trailing
+// separators, '\' or '/'), file name and extension (with its dot):
+//   C:\Links\app.lnk => C: + \Links\ + app + .lnk
+// A part may be skipped with a null buffer and size 0. Returns 0, or ERANGE
+// when a part does not fit its buffer (EINVAL for a null path, or a null
+// buffer with a size); on failure every given buffer is left empty.
+QEL_MSG_API int _wsplitpath(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* dir,
+                            std::size_t dirSize, WCHAR* fname, std::size_t fnameSize, WCHAR* ext,
+                            std::size_t extSize);
+
+// fopen on the native path; the mode is ASCII ("rb", "wb").
+QEL_MSG_API std::FILE* _wfopen(const WCHAR* path, const WCHAR* mode);
+
+// True when source is open on a regular file that path does not also name
+// (under another spelling, a hard link or a symbolic link).
+QEL_MSG_API bool IsCopyableSource(std::FILE* source, const WCHAR* path);
+// Copies everything from source's position to its end into destination,
+// with the kernel's copy call where it can, else in large blocks. False on
+// any read or write error.
+QEL_MSG_API bool CopyFileData(std::FILE* source, std::FILE* destination);
+
+// FILE_ATTRIBUTE_* bits of the file or folder, or INVALID_FILE_ATTRIBUTES
+// when it cannot be examined. Read-only: no write permission bit; hidden:
+// the name starts with a period; a folder carries DIRECTORY, a file ARCHIVE.
+QEL_MSG_API DWORD GetFileAttributesW(const WCHAR* path);
+// Creates one folder; the parent must exist. securityAttributes must be null.
+QEL_MSG_API BOOL CreateDirectoryW(const WCHAR* path, const void* securityAttributes);

@@ -1,0 +1,328 @@
+// Writers for the .lnk and .url shortcut files.
+#include "LinkFile.h"
+
+#include "FileApi.h"
+#include "ShellLink.h"
+
+#include <cerrno>
+#include <clocale>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
+namespace {
+
+constexpr DWORD HasLinkTargetIDList = 0x01;
+constexpr DWORD HasLinkInfo = 0x02;
+constexpr DWORD HasName = 0x04;
+constexpr DWORD HasRelativePath = 0x08;
+constexpr DWORD HasWorkingDir = 0x10;
+constexpr DWORD HasArguments = 0x20;
+constexpr DWORD HasIconLocation = 0x40;
+constexpr DWORD IsUnicode = 0x80;
+
+constexpr DWORD kHeaderSize = 0x4C;
+constexpr DWORD VolumeIDAndLocalBasePath = 0x01;
+constexpr DWORD DRIVE_FIXED = 3;
+
+// The root item of a drive path: the computer, {20D04FE0-3AEA-1069-A2D8-08002B30309D}.
+constexpr GUID CLSID_MyComputer = {0x20D04FE0, 0x3AEA, 0x1069, {0xA2, 0xD8, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D}};
+constexpr std::uint8_t kRootItemType = 0x1F;
+constexpr std::uint8_t kRootSortIndex = 0x50;  // the computer sorts here among the root items
+constexpr std::uint8_t kDriveItemType = 0x2F;
+constexpr std::size_t kDriveItemSize = 25;
+constexpr std::uint8_t kFolderItemType = 0x31;
+constexpr std::uint8_t kFileItemType = 0x32;
+// The extension block of a file entry item, as version 7 of it lays out.
+constexpr WORD kExtensionVersion = 7;
+constexpr DWORD kExtensionSignature = 0xBEEF0004;
+constexpr WORD kExtensionIdentifier = 0x26;
+
+void putU8(std::string& out, std::uint8_t value) {
+    out.push_back(static_cast<char>(value));
+}
+void putU16(std::string& out, std::uint16_t value) {
+    putU8(out, static_cast<std::uint8_t>(value));
+    putU8(out, static_cast<std::uint8_t>(value >> 8));
+}
+void putU32(std::string& out, std::uint32_t value) {
+    putU16(out, static_cast<std::uint16_t>(value));
+    putU16(out, static_cast<std::uint16_t>(value >> 16));
+}
+void putU64(std::string& out, std::uint64_t value) {
+    putU32(out, static_cast<std::uint32_t>(value));
+    putU32(out, static_cast<std::uint32_t>(value >> 32));
+}
+void putGuid(std::string& out, const GUID& guid) {
+    putU32(out, guid.Data1);
+    putU16(out, guid.Data2);
+    putU16(out, guid.Data3);
+    for (std::uint8_t b : guid.Data4) putU8(out, b);
+}
+void putUtf16(std::string& out, std::u16string_view text) {
+    for (char16_t unit : text) putU16(out, unit);
+}
+// Overwrites the 16-bit size that starts a structure with its final length.
+void patchSize16(std::string& structure) {
+    structure[0] = static_cast<char>(structure.size() & 0xFF);
+    structure[1] = static_cast<char>(structure.size() >> 8);
+}
+
+bool isDrivePath(const CString& path) {
+    return path.GetLength() >= 3 && path.GetAt(1) == u':' && path.GetAt(2) == u'\\';
+}
+
+std::string asciiName(std::u16string_view name) {
+    std::string out;
+    for (char16_t unit : name) out.push_back(unit < 0x80 ? static_cast<char>(unit) : '_');
+    return out;
+}
+
+std::string rootItem() {
+    std::string item;
+    putU16(item, 0);
+    putU8(item, kRootItemType);
+    putU8(item, kRootSortIndex);
+    putGuid(item, CLSID_MyComputer);
+    patchSize16(item);
+    return item;
+}
+
+std::string driveItem(std::u16string_view drive) {
+    std::string item;
+    putU16(item, 0);
+    putU8(item, kDriveItemType);
+    item += asciiName(drive);
+    item.resize(kDriveItemSize, '\0');
+    patchSize16(item);
+    return item;
+}
+
+// A folder or file of the path. Nothing is known of it on this machine, so
+// its size, times and file reference are zero.
+std::string fileEntryItem(std::u16string_view name, bool isFolder) {
+    std::string item;
+    putU16(item, 0);
+    putU8(item, isFolder ? kFolderItemType : kFileItemType);
+    putU8(item, 0);
+    putU32(item, 0);  // size
+    putU32(item, 0);  // modification date and time
+    putU16(item, static_cast<std::uint16_t>(isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE));
+    std::string primary = asciiName(name);
+    primary.push_back('\0');
+    if (primary.size() % 2 != 0) primary.push_back('\0');  // keeps the block that follows on an even offset
+    item += primary;
+    auto blockOffset = static_cast<std::uint16_t>(item.size());
+
+    std::string block;
+    putU16(block, 0);
+    putU16(block, kExtensionVersion);
+    putU32(block, kExtensionSignature);
+    putU32(block, 0);  // creation date and time
+    putU32(block, 0);  // access date and time
+    putU16(block, kExtensionIdentifier);
+    putU16(block, 0);
+    putU64(block, 0);  // file reference
+    putU64(block, 0);
+    putU16(block, 0);  // no localised name follows
+    putUtf16(block, name);
+    putU16(block, 0);
+    putU16(block, blockOffset);
+    patchSize16(block);
+
+    item += block;
+    patchSize16(item);
+    return item;
+}
+
+std::string idList(const CString& drivePath) {
+    std::u16string_view path = drivePath.View();
+    std::string items = rootItem() + driveItem(path.substr(0, 3));
+    std::size_t start = 3;
+    while (start < path.size()) {
+        std::size_t end = path.find(u'\\', start);
+        bool last = end == std::u16string_view::npos;
+        if (last) end = path.size();
+        if (end > start) items += fileEntryItem(path.substr(start, end - start), !last);
+        start = end + 1;
+    }
+    std::string list;
+    putU16(list, static_cast<std::uint16_t>(items.size() + 2));
+    list += items;
+    putU16(list, 0);
+    return list;
+}
+
+bool isAscii(std::u16string_view text) {
+    for (char16_t unit : text) {
+        if (unit >= 0x80) return false;
+    }
+    return true;
+}
+
+// The codeset of the calling thread's locale.
+const char* threadCodeset() {
+    locale_t current = ::uselocale(static_cast<locale_t>(nullptr));
+    return current == LC_GLOBAL_LOCALE ? ::nl_langinfo(CODESET) : ::nl_langinfo_l(CODESET, current);
+}
+
+std::size_t utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+// The text in the thread's code page; a character it cannot hold becomes '?'.
+std::string threadCodePage(const CString& text) {
+    std::string utf8 = text.ToUtf8();
+    iconv_t converter = ::iconv_open(threadCodeset(), "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return asciiName(text.View());
+    std::string out;
+    char* in = utf8.data();
+    std::size_t inLeft = utf8.size();
+    char buffer[256];
+    while (inLeft > 0) {
+        char* to = buffer;
+        std::size_t toLeft = sizeof buffer;
+        std::size_t done = ::iconv(converter, &in, &inLeft, &to, &toLeft);
+        out.append(buffer, static_cast<std::size_t>(to - buffer));
+        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            out.push_back('?');
+            std::size_t skip = std::min(utf8SequenceLength(static_cast<unsigned char>(*in)), inLeft);
+            in += skip;
+            inLeft -= skip;
+        }
+    }
+    ::iconv_close(converter);
+    return out;
+}
+
+std::string linkInfo(const CString& path, DWORD volumeSerial) {
+    bool unicode = !isAscii(path.View());
+    DWORD headerSize = unicode ? 0x24 : 0x1C;
+    std::string volume;
+    putU32(volume, 0x11);
+    putU32(volume, DRIVE_FIXED);
+    putU32(volume, volumeSerial);
+    putU32(volume, 0x10);  // the label follows this header: empty
+    putU8(volume, 0);
+    std::string localBase = threadCodePage(path);
+    localBase.push_back('\0');
+
+    std::string body = volume + localBase;
+    body.push_back('\0');  // no common path suffix
+    std::uint32_t localBaseOffset = headerSize + static_cast<std::uint32_t>(volume.size());
+    std::uint32_t suffixOffset = headerSize + static_cast<std::uint32_t>(body.size()) - 1;
+    std::uint32_t unicodeBaseOffset = headerSize + static_cast<std::uint32_t>(body.size());
+    if (unicode) {
+        putUtf16(body, path.View());
+        putU16(body, 0);
+        putU16(body, 0);  // no common path suffix
+    }
+    std::string info;
+    putU32(info, headerSize + static_cast<std::uint32_t>(body.size()));
+    putU32(info, headerSize);
+    putU32(info, VolumeIDAndLocalBasePath);
+    putU32(info, headerSize);  // the volume comes first
+    putU32(info, localBaseOffset);
+    putU32(info, 0);  // no network location
+    putU32(info, suffixOffset);
+    if (unicode) {
+        putU32(info, unicodeBaseOffset);
+        putU32(info, headerSize + static_cast<std::uint32_t>(body.size()) - 2);
+    }
+    return info + body;
+}
+
+void putStringData(std::string& out, const CString& text) {
+    if (text.IsEmpty()) return;
+    putU16(out, static_cast<std::uint16_t>(text.GetLength()));
+    putUtf16(out, text.View());
+}
+
+DWORD linkFlags(const ShellLinkFields& link) {
+    DWORD flags = IsUnicode;
+    if (isDrivePath(link.strTarget)) flags |= HasLinkTargetIDList;
+    if (!link.strTarget.IsEmpty()) flags |= HasLinkInfo;
+    if (!link.strDescription.IsEmpty()) flags |= HasName;
+    if (!link.strRelativePath.IsEmpty()) flags |= HasRelativePath;
+    if (!link.strWorkingDirectory.IsEmpty()) flags |= HasWorkingDir;
+    if (!link.strArguments.IsEmpty()) flags |= HasArguments;
+    if (!link.strIconLocation.IsEmpty()) flags |= HasIconLocation;
+    return flags;
+}
+
+std::string percentEncoded(const CString& url) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char byte : url.ToUtf8()) {
+        if (byte < 0x80) {
+            out.push_back(static_cast<char>(byte));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0x0F]);
+        }
+    }
+    return out;
+}
+
+void putLine(std::string& out, const char* key, const std::string& value) {
+    out += key;
+    out += '=';
+    out += value;
+    out += "\r\n";
+}
+
+}  // namespace
+
+std::string ShellLinkBytes(const ShellLinkFields& link) {
+    std::string out;
+    putU32(out, kHeaderSize);
+    putGuid(out, CLSID_ShellLink);
+    putU32(out, linkFlags(link));
+    putU32(out, link.facts.attributes);
+    putU64(out, link.facts.creationTime);
+    putU64(out, link.facts.accessTime);
+    putU64(out, link.facts.writeTime);
+    putU32(out, link.facts.size);
+    putU32(out, static_cast<std::uint32_t>(link.iconIndex));
+    putU32(out, static_cast<std::uint32_t>(link.showCommand));
+    putU16(out, link.hotKey);
+    putU16(out, 0);
+    putU32(out, 0);
+    putU32(out, 0);
+
+    if (isDrivePath(link.strTarget)) out += idList(link.strTarget);
+    if (!link.strTarget.IsEmpty()) out += linkInfo(link.strTarget, link.facts.volumeSerial);
+    putStringData(out, link.strDescription);
+    putStringData(out, link.strRelativePath);
+    putStringData(out, link.strWorkingDirectory);
+    putStringData(out, link.strArguments);
+    putStringData(out, link.strIconLocation);
+    putU32(out, 0);  // no extra data
+    return out;
+}
+
+std::string InternetShortcutBytes(const InternetShortcutFields& shortcut) {
+    std::string out = "[InternetShortcut]\r\n";
+    putLine(out, "URL", percentEncoded(shortcut.strUrl));
+    if (!shortcut.strWorkingDirectory.IsEmpty())
+        putLine(out, "WorkingDirectory", threadCodePage(shortcut.strWorkingDirectory));
+    if (!shortcut.strIconFile.IsEmpty()) {
+        putLine(out, "IconFile", threadCodePage(shortcut.strIconFile));
+        putLine(out, "IconIndex", std::to_string(shortcut.iconIndex));
+    }
+    if (shortcut.hotKey != 0) putLine(out, "HotKey", std::to_string(shortcut.hotKey));
+    if (shortcut.showCommand) putLine(out, "ShowCommand", std::to_string(*shortcut.showCommand));
+    return out;
+}
+
+bool WriteWholeFile(const WCHAR* path, const std::string& bytes) {
+    std::FILE* file = _wfopen(path, u"wb");
+    if (file == nullptr) return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool closed = std::fclose(file) == 0;
+    return written && closed;
+}

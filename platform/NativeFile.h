@@ -1,0 +1,32 @@
+// CNativeFile: reading a file named by a library path, for the library's own
+// readers (text checks, message files). Only regular files are opened, so a
+// folder, a FIFO or a device never blocks or fails half-way.
+#pragma once
+
+#include "WinTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CNativeFile {
+public:
+    CNativeFile() noexcept = default;
+    CNativeFile(const CNativeFile&) = delete;
+    CNativeFile& operator=(const CNativeFile&) = delete;
+    ~CNativeFile() { Close(); }
+
+    // Opens path for reading when it names a regular file; false otherwise
+    // (missing, not regular, no permission, null path).
+    bool OpenForRead(const WCHAR* path) noexcept;
+    bool IsOpen() const noexcept { return m_fd >= 0; }
+    // Fills buffer as far as the file allows; the count read (less than size
+    // only at the end of the file), or -1 on a read error.
+    std::ptrdiff_t Read(void* buffer, std::size_t size) noexcept;
+    // The file's size when it was opened.
+    std::uint64_t GetSize() const noexcept { return m_size; }
+    void Close() noexcept;
+
+private:
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+};

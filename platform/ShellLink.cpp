@@ -1,0 +1,215 @@
+// The shell link and Internet shortcut objects: they hold what the setters
+// were given and write their file on Save.
+#include "ShellLink.h"
+
+#include "FileApi.h"
+#include "LinkFile.h"
+#include "NativePath.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <initializer_list>
+#include <new>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMaxStringData = 0xFFFF;
+
+HRESULT keepText(const WCHAR* text, CString& into) {
+    CString value(text);
+    if (value.GetLength() > kMaxStringData) return E_INVALIDARG;
+    into = value;
+    return S_OK;
+}
+
+// One interface an object hands out, as the pointer the caller gets.
+struct Offered {
+    const IID* iid;
+    IUnknown* as;
+};
+
+HRESULT offer(REFIID riid, void** ppvObject, std::initializer_list<Offered> offered) {
+    if (ppvObject == nullptr) return E_POINTER;
+    for (const Offered& o : offered) {
+        if (*o.iid == riid) {
+            o.as->AddRef();
+            *ppvObject = o.as;
+            return S_OK;
+        }
+    }
+    *ppvObject = nullptr;
+    return E_NOINTERFACE;
+}
+
+// Reference counting shared by both objects; the object deletes itself
+// when the last reference goes.
+template <class Self>
+class Counted {
+public:
+    ULONG addRef() { return ++m_refs; }
+    ULONG release() {
+        ULONG left = --m_refs;
+        if (left == 0) delete static_cast<Self*>(this);
+        return left;
+    }
+
+private:
+    std::atomic<ULONG> m_refs{1};
+};
+
+std::uint64_t fileTime(const statx_timestamp& at) {
+    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+    std::int64_t seconds = at.tv_sec + kSecondsFrom1601To1970;
+    if (seconds < 0) return 0;
+    return static_cast<std::uint64_t>(seconds) * 10000000u + at.tv_nsec / 100u;
+}
+
+LinkTargetFacts factsOf(const CString& rootedPath) {
+    LinkTargetFacts facts;
+    struct statx info {};
+    std::string native = ToNativePath(rootedPath);
+    if (::statx(AT_FDCWD, native.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) return facts;
+    DWORD attributes = GetFileAttributesW(rootedPath);
+    facts.attributes = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes;
+    if ((info.stx_mask & STATX_BTIME) != 0) facts.creationTime = fileTime(info.stx_btime);
+    facts.accessTime = fileTime(info.stx_atime);
+    facts.writeTime = fileTime(info.stx_mtime);
+    facts.size = S_ISDIR(info.stx_mode) ? 0 : static_cast<DWORD>(info.stx_size);
+    facts.volumeSerial = static_cast<DWORD>(::makedev(info.stx_dev_major, info.stx_dev_minor));
+    return facts;
+}
+
+CString currentFolder() {
+    std::string folder(4096, '\0');
+    if (::getcwd(folder.data(), folder.size()) == nullptr) return CString();
+    folder.resize(std::char_traits<char>::length(folder.c_str()));
+    CString path = CString::FromUtf8(folder);
+    path.Replace(u'/', u'\\');
+    return path;
+}
+
+// The target in the form the file keeps: a drive path, or a rooted path;
+// a relative path is taken from the current folder. Empty when refused.
+CString linkTargetOf(const WCHAR* file) {
+    CString path(file);
+    path.Replace(u'/', u'\\');
+    if (path.IsEmpty() || path.GetLength() >= MAX_PATH) return CString();
+    bool network = path.Left(2) == u"\\\\";
+    bool driveRelative = path.GetLength() >= 2 && path.GetAt(1) == u':' && path.Mid(2, 1) != u"\\";
+    if (network || driveRelative) return CString();
+    bool absolute = path.GetAt(0) == u'\\' || (path.GetLength() >= 2 && path.GetAt(1) == u':');
+    if (absolute) return path;
+    CString rooted = currentFolder() + u"\\" + path;
+    return rooted.GetLength() >= MAX_PATH ? CString() : rooted;
+}
+
+class ShellLinkObject final : public IShellLinkW, public IPersistFile, public Counted<ShellLinkObject> {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
+        IShellLinkW* link = this;
+        return offer(riid, ppvObject,
+                     {{&IID_IUnknown, link}, {&IID_IShellLinkW, link}, {&IID_IPersistFile, static_cast<IPersistFile*>(this)}});
+    }
+    ULONG AddRef() override { return addRef(); }
+    ULONG Release() override { return release(); }
+
+    HRESULT SetPath(const WCHAR* file) override {
+        CString target = linkTargetOf(file);
+        if (target.IsEmpty()) return E_INVALIDARG;
+        m_link.strTarget = target;
+        m_link.facts = target.GetAt(0) == u'\\' ? factsOf(target) : LinkTargetFacts();
+        return S_OK;
+    }
+    HRESULT SetDescription(const WCHAR* name) override { return keepText(name, m_link.strDescription); }
+    HRESULT SetArguments(const WCHAR* args) override { return keepText(args, m_link.strArguments); }
+    HRESULT SetIconLocation(const WCHAR* iconPath, int icon) override {
+        HRESULT hr = keepText(iconPath, m_link.strIconLocation);
+        if (SUCCEEDED(hr)) m_link.iconIndex = icon;
+        return hr;
+    }
+    HRESULT SetHotkey(WORD hotkey) override {
+        m_link.hotKey = hotkey;
+        return S_OK;
+    }
+    HRESULT SetWorkingDirectory(const WCHAR* dir) override { return keepText(dir, m_link.strWorkingDirectory); }
+    HRESULT SetShowCmd(int showCmd) override {
+        m_link.showCommand = showCmd;
+        return S_OK;
+    }
+    HRESULT SetRelativePath(const WCHAR* pathRel, DWORD) override {
+        return keepText(pathRel, m_link.strRelativePath);
+    }
+
+    HRESULT Save(LPCOLESTR fileName, BOOL) override {
+        if (fileName == nullptr) return E_INVALIDARG;
+        return WriteWholeFile(fileName, ShellLinkBytes(m_link)) ? S_OK : E_FAIL;
+    }
+
+private:
+    ShellLinkFields m_link;
+};
+
+class InternetShortcutObject final : public IUniformResourceLocatorW,
+                                     public IShellLinkW,
+                                     public IPersistFile,
+                                     public Counted<InternetShortcutObject> {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
+        IUniformResourceLocatorW* locator = this;
+        return offer(riid, ppvObject,
+                     {{&IID_IUnknown, locator},
+                      {&IID_IUniformResourceLocatorW, locator},
+                      {&IID_IShellLinkW, static_cast<IShellLinkW*>(this)},
+                      {&IID_IPersistFile, static_cast<IPersistFile*>(this)}});
+    }
+    ULONG AddRef() override { return addRef(); }
+    ULONG Release() override { return release(); }
+
+    HRESULT SetURL(const WCHAR* url, DWORD) override { return keepText(url, m_shortcut.strUrl); }
+
+    HRESULT SetPath(const WCHAR* file) override { return keepText(file, m_shortcut.strUrl); }
+    // An Internet shortcut has no place for these three; they are accepted and not kept.
+    HRESULT SetDescription(const WCHAR* name) override { return checkedOnly(name); }
+    HRESULT SetArguments(const WCHAR* args) override { return checkedOnly(args); }
+    HRESULT SetRelativePath(const WCHAR* pathRel, DWORD) override { return checkedOnly(pathRel); }
+    HRESULT SetIconLocation(const WCHAR* iconPath, int icon) override {
+        HRESULT hr = keepText(iconPath, m_shortcut.strIconFile);
+        if (SUCCEEDED(hr)) m_shortcut.iconIndex = icon;
+        return hr;
+    }
+    HRESULT SetHotkey(WORD hotkey) override {
+        m_shortcut.hotKey = hotkey;
+        return S_OK;
+    }
+    HRESULT SetWorkingDirectory(const WCHAR* dir) override { return keepText(dir, m_shortcut.strWorkingDirectory); }
+    HRESULT SetShowCmd(int showCmd) override {
+        m_shortcut.showCommand = showCmd;
+        return S_OK;
+    }
+
+    HRESULT Save(LPCOLESTR fileName, BOOL) override {
+        if (fileName == nullptr) return E_INVALIDARG;
+        return WriteWholeFile(fileName, InternetShortcutBytes(m_shortcut)) ? S_OK : E_FAIL;
+    }
+
+private:
+    static HRESULT checkedOnly(const WCHAR* text) {
+        CString ignored;
+        return keepText(text, ignored);
+    }
+
+    InternetShortcutFields m_shortcut;
+};
+
+}  // namespace
+
+IUnknown* CreateShellLinkObject() {
+    return static_cast<IShellLinkW*>(new (std::nothrow) ShellLinkObject);
+}
+
+IUnknown* CreateInternetShortcutObject() {
+    return static_cast<IShellLinkW*>(new (std::nothrow) InternetShortcutObject);
+}

@@ -1,0 +1,38 @@
+// FindFolder and MakeDirectory: listing the folders inside a folder, and
+// creating one folder.
+#include "CQelMSGFileCtrl.h"
+
+#include "CFileFind.h"
+#include "FileApi.h"
+
+static bool isFolder(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+static void appendIfFolder(const CString& path, CStringArray& names) {
+    CString name = CQelMSGFileCtrl::GetLastPathItem(path);
+    if (path.IsEmpty() || name.CompareNoCase(u".") == 0 || name.CompareNoCase(u"..") == 0) return;
+    if (isFolder(GetFileAttributesW(path))) names.SetAtGrow(names.GetSize(), name);
+}
+
+int CQelMSGFileCtrl::FindFolder(const CString& folder, CStringArray& names) {
+    if (folder.IsEmpty()) return 0;
+    CString pattern = folder + u"\\*.*";
+    pattern.Replace(u"\\\\", u"\\");
+    CFileFind finder;
+    if (finder.FindFile(pattern)) {
+        bool more = true;
+        while (more) {
+            more = finder.FindNextFileW() != FALSE;
+            appendIfFolder(finder.GetFilePath(), names);
+        }
+    }
+    return names.GetSize();
+}
+
+bool CQelMSGFileCtrl::MakeDirectory(const WCHAR* path) {
+    CString folder(path);
+    DWORD attributes = GetFileAttributesW(folder);
+    if (attributes == INVALID_FILE_ATTRIBUTES) CreateDirectoryW(folder, nullptr);
+    return isFolder(GetFileAttributesW(folder));
+}

@@ -1,0 +1,94 @@
+// CreateShortcut: a shell link (.lnk) or an Internet shortcut (.url) written
+// through the shell's shortcut objects.
+#include "CQelMSGFileCtrl.h"
+
+#include "Com.h"
+#include "FileApi.h"
+#include "ShellLink.h"
+
+namespace {
+
+// One interface pointer, released when the holder goes out of scope.
+template <class Interface>
+class Held {
+public:
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() {
+        if (m_p != nullptr) m_p->Release();
+    }
+    void** Out() { return reinterpret_cast<void**>(&m_p); }
+    Interface* operator->() const { return m_p; }
+
+private:
+    Interface* m_p = nullptr;
+};
+
+struct ShortcutSettings {
+    const WCHAR* target;
+    const WCHAR* shortcutPath;
+    const WCHAR* description;
+    const WCHAR* arguments;
+    const WCHAR* iconPath;
+    int iconIndex;
+    unsigned short hotKey;
+    int showCommand;
+};
+
+bool applyAndSave(IShellLinkW* link, IPersistFile* file, const ShortcutSettings& s, const CString& workingDirectory) {
+    link->SetPath(s.target);
+    if (s.description != nullptr) link->SetDescription(s.description);
+    if (s.arguments != nullptr) link->SetArguments(s.arguments);
+    if (s.iconPath != nullptr && s.iconIndex >= 0) link->SetIconLocation(s.iconPath, s.iconIndex);
+    if (s.hotKey != 0) link->SetHotkey(s.hotKey);
+    link->SetWorkingDirectory(workingDirectory);
+    link->SetShowCmd(s.showCommand);
+    return file->Save(s.shortcutPath, TRUE) == S_OK;
+}
+
+bool saveShellLink(const ShortcutSettings& s, const CString& workingDirectory) {
+    Held<IShellLinkW> link;
+    if (CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.Out()) != S_OK)
+        return false;
+    Held<IPersistFile> file;
+    if (link->QueryInterface(IID_IPersistFile, file.Out()) != S_OK) return false;
+    return applyAndSave(link.operator->(), file.operator->(), s, workingDirectory);
+}
+
+bool saveInternetShortcut(const ShortcutSettings& s, const CString& workingDirectory) {
+    Held<IUniformResourceLocatorW> locator;
+    if (CoCreateInstance(CLSID_InternetShortcut, nullptr, CLSCTX_INPROC_SERVER, IID_IUniformResourceLocatorW,
+                         locator.Out()) != S_OK)
+        return false;
+    Held<IShellLinkW> link;
+    if (locator->QueryInterface(IID_IShellLinkW, link.Out()) != S_OK) return false;
+    Held<IPersistFile> file;
+    if (locator->QueryInterface(IID_IPersistFile, file.Out()) != S_OK) return false;
+    return applyAndSave(link.operator->(), file.operator->(), s, workingDirectory);
+}
+
+bool saveShortcut(const ShortcutSettings& s) {
+    WCHAR drive[_MAX_DRIVE];
+    WCHAR dir[_MAX_DIR];
+    WCHAR ext[_MAX_EXT];
+    if (_wsplitpath(s.shortcutPath, drive, _MAX_DRIVE, dir, _MAX_DIR, nullptr, 0, ext, _MAX_EXT) != 0) return false;
+    CString workingDirectory;
+    workingDirectory.Format(u"%s%s", drive, dir);
+    CString extension(ext);
+    if (extension.CollateNoCase(u".lnk") == 0) return saveShellLink(s, workingDirectory);
+    if (extension.CollateNoCase(u".url") == 0) return saveInternetShortcut(s, workingDirectory);
+    return false;
+}
+
+}  // namespace
+
+bool CQelMSGFileCtrl::CreateShortcut(const WCHAR* target, const WCHAR* shortcutPath, const WCHAR* description,
+                                     const WCHAR* arguments, const WCHAR* iconPath, int iconIndex,
+                                     unsigned short hotKey, int showCommand) {
+    HRESULT initialised = CoInitialize(nullptr);
+    bool saved = saveShortcut({target, shortcutPath, description, arguments, iconPath, iconIndex, hotKey, showCommand});
+    // A thread initialised in the other model keeps its own initialisation.
+    if (initialised == S_OK || initialised == S_FALSE) CoUninitialize();
+    return saved;
+}

@@ -1,0 +1,278 @@
+// CQelMSGTextStream: a message file's bytes, decoded by its byte order mark
+// into UTF-16 units in large blocks, and cut into lines.
+#include "CQelMSGFileCtrl.h"
+#include "CQelMSGParser.h"
+
+#include "NativeFile.h"
+
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#  include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr std::size_t kBlockUnits = 64 * 1024;
+constexpr char16_t kLineFeed = 0x000A;
+constexpr char16_t kEndOfText = 0xFFFF;
+constexpr char16_t kReplacement = 0xFFFD;
+
+std::size_t markLength(TEXT_ENCODING encoding) {
+    switch (encoding) {
+        case TEXT_ENCODING_UTF8: return 3;
+        case TEXT_ENCODING_UTF32BE: return 4;
+        default: return 2;
+    }
+}
+
+// The first line feed, NUL or FFFF unit in [p, end), or end.
+const char16_t* findSpecial(const char16_t* p, const char16_t* end) noexcept {
+#if defined(__SSE2__) && defined(__x86_64__)
+    const __m128i lf = _mm_set1_epi16(kLineFeed);
+    const __m128i ffff = _mm_set1_epi16(-1);
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - p >= 8; p += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, zero)),
+                                   _mm_cmpeq_epi16(v, ffff));
+        int mask = _mm_movemask_epi8(hit);
+        if (mask != 0) return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == kLineFeed || *p == 0 || *p == kEndOfText) return p;
+    }
+    return end;
+}
+
+void swapUnits(char16_t* p, std::size_t n) noexcept {
+    for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<char16_t>((p[i] >> 8) | (p[i] << 8));
+}
+
+char16_t* putCodePoint(char16_t* out, char32_t c) noexcept {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        *out++ = kReplacement;
+    } else if (c >= 0x10000) {
+        c -= 0x10000;
+        *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+        *out++ = static_cast<char16_t>(c);
+    }
+    return out;
+}
+
+// Decodes UTF-8 with the platform's rule (each broken sequence becomes one
+// U+FFFD). Unless final, a sequence cut by the end of the bytes is left for
+// the next block. Returns the bytes consumed; out gets at most one unit a byte.
+std::size_t decodeUtf8(const unsigned char* p, std::size_t n, bool final, char16_t*& out) noexcept {
+    std::size_t i = 0;
+    while (i < n) {
+        unsigned char b = p[i];
+        if (b < 0x80) {
+            *out++ = b;
+            ++i;
+            continue;
+        }
+        std::size_t extra = 0;
+        char32_t c = 0;
+        char32_t min = 0;
+        if (b >= 0xC2 && b <= 0xDF) { extra = 1; c = b & 0x1F; min = 0x80; }
+        else if (b >= 0xE0 && b <= 0xEF) { extra = 2; c = b & 0x0F; min = 0x800; }
+        else if (b >= 0xF0 && b <= 0xF4) { extra = 3; c = b & 0x07; min = 0x10000; }
+        else { *out++ = kReplacement; ++i; continue; }
+        std::size_t j = 1;
+        for (; j <= extra && i + j < n && (p[i + j] & 0xC0) == 0x80; ++j) c = (c << 6) | (p[i + j] & 0x3F);
+        if (j <= extra) {
+            if (i + j == n && !final) break;
+            *out++ = kReplacement;
+            i += j;
+            continue;
+        }
+        i += j;
+        out = c < min ? (*out = kReplacement, out + 1) : putCodePoint(out, c);
+    }
+    return i;
+}
+
+// Decodes whole UTF-32 big-endian units; returns the bytes consumed.
+std::size_t decodeUtf32BE(const unsigned char* p, std::size_t n, char16_t*& out) noexcept {
+    std::size_t i = 0;
+    for (; n - i >= 4; i += 4) {
+        char32_t c = static_cast<char32_t>(p[i]) << 24 | static_cast<char32_t>(p[i + 1]) << 16 |
+                     static_cast<char32_t>(p[i + 2]) << 8 | p[i + 3];
+        out = putCodePoint(out, c);
+    }
+    return i;
+}
+
+}  // namespace
+
+struct CQelMSGTextStream::Impl {
+    CNativeFile file;
+    TEXT_ENCODING encoding = TEXT_ENCODING_NONE;
+    std::unique_ptr<char16_t[]> units;  // decoded, [pos, fill) not yet read
+    std::size_t capacity = 0;
+    std::size_t pos = 0;
+    std::size_t fill = 0;
+    std::unique_ptr<unsigned char[]> raw;  // bytes of a multi-byte form waiting for the rest
+    std::size_t rawFill = 0;
+    bool inputDone = false;
+    bool failed = true;  // until opened
+
+    // Appends decoded units after fill; sets inputDone at the end of the file.
+    void Fetch();
+    void FetchUtf16(std::size_t room);
+    void FetchDecoded(std::size_t room);
+    // Keeps keep units from pos at the front and makes room for a block more.
+    void Compact(std::size_t keep);
+};
+
+void CQelMSGTextStream::Impl::FetchUtf16(std::size_t room) {
+    char16_t* out = units.get() + fill;
+    std::ptrdiff_t got = file.Read(out, room * sizeof(char16_t));
+    if (got <= 0) {
+        inputDone = true;
+        return;
+    }
+    // A single byte left over at the end is ignored.
+    std::size_t added = static_cast<std::size_t>(got) / sizeof(char16_t);
+    bool bigEndian = encoding == TEXT_ENCODING_UTF16BE;
+    if (bigEndian != (std::endian::native == std::endian::big)) swapUnits(out, added);
+    fill += added;
+    if (static_cast<std::size_t>(got) < room * sizeof(char16_t)) inputDone = true;
+}
+
+void CQelMSGTextStream::Impl::FetchDecoded(std::size_t room) {
+    // UTF-8 yields at most one unit a byte and UTF-32 two units for four bytes,
+    // so reading room bytes can never overflow the units.
+    if (!raw) raw.reset(new unsigned char[kBlockUnits]);
+    std::size_t want = (room < kBlockUnits ? room : kBlockUnits) - rawFill;
+    std::ptrdiff_t got = file.Read(raw.get() + rawFill, want);
+    if (got < 0) got = 0;
+    bool final = static_cast<std::size_t>(got) < want;
+    std::size_t have = rawFill + static_cast<std::size_t>(got);
+    char16_t* out = units.get() + fill;
+    std::size_t used = encoding == TEXT_ENCODING_UTF8 ? decodeUtf8(raw.get(), have, final, out)
+                                                      : decodeUtf32BE(raw.get(), have, out);
+    // A cut sequence waits for the next block; at the end it is dropped.
+    rawFill = final ? 0 : have - used;
+    std::memmove(raw.get(), raw.get() + used, rawFill);
+    fill = static_cast<std::size_t>(out - units.get());
+    if (final) inputDone = true;
+}
+
+void CQelMSGTextStream::Impl::Fetch() {
+    std::size_t room = capacity - fill;
+    if (encoding == TEXT_ENCODING_UTF16LE || encoding == TEXT_ENCODING_UTF16BE) {
+        FetchUtf16(room);
+    } else {
+        FetchDecoded(room);
+    }
+}
+
+void CQelMSGTextStream::Impl::Compact(std::size_t keep) {
+    // A line longer than half the buffer doubles it, so long lines cost linear time.
+    if (keep > capacity / 2) {
+        std::unique_ptr<char16_t[]> bigger(new char16_t[capacity * 2]);
+        std::memcpy(bigger.get(), units.get() + pos, keep * sizeof(char16_t));
+        units = std::move(bigger);
+        capacity *= 2;
+    } else {
+        std::memmove(units.get(), units.get() + pos, keep * sizeof(char16_t));
+    }
+    pos = 0;
+    fill = keep;
+}
+
+CQelMSGTextStream::CQelMSGTextStream() : m_pImpl(std::make_unique<Impl>()) {}
+
+CQelMSGTextStream::~CQelMSGTextStream() = default;
+
+bool CQelMSGTextStream::Open(const WCHAR* path) {
+    Close();
+    TEXT_ENCODING encoding = TEXT_ENCODING_NONE;
+    if (!CQelMSGFileCtrl::GetTextFileEncodingInfo(path, encoding) || encoding <= 1) return false;
+    Impl& s = *m_pImpl;
+    if (!s.file.OpenForRead(path)) return false;
+    unsigned char mark[4];
+    std::size_t length = markLength(encoding);
+    if (s.file.Read(mark, length) != static_cast<std::ptrdiff_t>(length)) {
+        s.file.Close();
+        return false;
+    }
+    s.encoding = encoding;
+    if (!s.units) {
+        s.units.reset(new char16_t[kBlockUnits]);
+        s.capacity = kBlockUnits;
+    }
+    s.failed = false;
+    return true;
+}
+
+void CQelMSGTextStream::Close() {
+    Impl& s = *m_pImpl;
+    s.file.Close();
+    s.encoding = TEXT_ENCODING_NONE;
+    s.pos = 0;
+    s.fill = 0;
+    s.rawFill = 0;
+    s.inputDone = false;
+    s.failed = true;
+}
+
+bool CQelMSGTextStream::IsOpen() const { return m_pImpl->file.IsOpen(); }
+
+CQelMSGTextStream::operator bool() const { return !m_pImpl->failed; }
+
+bool CQelMSGTextStream::ReadLine(std::u16string_view& line) {
+    Impl& s = *m_pImpl;
+    line = {};
+    if (s.failed) return false;
+    constexpr std::size_t kNoCut = static_cast<std::size_t>(-1);
+    std::size_t cut = kNoCut;  // units before the NUL that cut this line
+    std::size_t scan = s.pos;
+    for (;;) {
+        const char16_t* base = s.units.get();
+        const char16_t* hit = findSpecial(base + scan, base + s.fill);
+        if (hit != base + s.fill) {
+            std::size_t at = static_cast<std::size_t>(hit - base);
+            if (*hit == 0) {
+                if (cut == kNoCut) cut = at - s.pos;
+                scan = at + 1;
+                continue;
+            }
+            if (*hit == kEndOfText) {
+                // Nothing after FFFF is read; the line before it still counts.
+                s.inputDone = true;
+                s.fill = at;
+                if (at == s.pos && cut == kNoCut) {
+                    s.failed = true;
+                    return false;
+                }
+                line = {base + s.pos, cut == kNoCut ? at - s.pos : cut};
+                s.pos = at;
+                return true;
+            }
+            line = {base + s.pos, cut == kNoCut ? at - s.pos : cut};
+            s.pos = at + 1;
+            return true;
+        }
+        if (s.inputDone) {
+            if (s.fill == s.pos && cut == kNoCut) {
+                s.failed = true;
+                return false;
+            }
+            line = {base + s.pos, cut == kNoCut ? s.fill - s.pos : cut};
+            s.pos = s.fill;
+            return true;
+        }
+        // Units after a NUL are not kept: only the end of the line is still wanted.
+        std::size_t keep = cut == kNoCut ? s.fill - s.pos : cut;
+        s.Compact(keep);
+        scan = s.fill;
+        s.Fetch();
+    }
+}

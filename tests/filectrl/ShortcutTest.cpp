@@ -1,0 +1,199 @@
+// CreateShortcut on real files: the kind chosen by the extension, the
+// parameters' conditions, the working directory and the COM state it leaves.
+#include "LinkFiles.h"
+#include "TestSupport.h"
+
+#include "CQelMSGFileCtrl.h"
+#include "Com.h"
+#include "ShellLink.h"
+
+#include <thread>
+
+using linkfiles::RunLnkinfo;
+using linkfiles::ShowsLabel;
+using linkfiles::ShowsValue;
+using linkfiles::U16At;
+using linkfiles::U32At;
+
+namespace {
+
+constexpr DWORD HasName = 0x04, HasWorkingDir = 0x10, HasArguments = 0x20, HasIconLocation = 0x40;
+
+bool ComIsInitialisedHere() {
+    IUnknown* object = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                  reinterpret_cast<void**>(&object));
+    if (object != nullptr) object->Release();
+    return hr == S_OK;
+}
+
+class ShortcutTest : public testsupport::TempDirTest {
+protected:
+    bool Create(const std::string& name, const WCHAR* description = nullptr, const WCHAR* arguments = nullptr,
+                const WCHAR* icon = nullptr, int iconIndex = 0, unsigned short hotKey = 0, int show = 1) {
+        return CQelMSGFileCtrl::CreateShortcut(u"C:\\Apps\\tool.exe", Path(name), description, arguments, icon,
+                                               iconIndex, hotKey, show);
+    }
+    // The folder of the temporary folder as the splitter leaves it: with its trailing separator.
+    std::string Folder() const { return m_dir.string() + "/"; }
+};
+
+TEST_F(ShortcutTest, TheExtensionChoosesTheKind) {
+    struct Case {
+        const char* name;
+        bool saved;
+        const char* startsWith;
+    } cases[] = {
+        {"a.lnk", true, "L"},
+        {"b.LNK", true, "L"},
+        {"c.url", true, "[InternetShortcut]\r\n"},
+        {"d.Url", true, "[InternetShortcut]\r\n"},
+        {"e.txt", false, nullptr},
+        {"noext", false, nullptr},
+        {"f.lnk.txt", false, nullptr},
+        {"g.", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Create(c.name), c.saved) << c.name;
+        EXPECT_EQ(std::filesystem::exists(m_dir / c.name), c.saved) << c.name;
+        if (c.startsWith) {
+            EXPECT_EQ(ReadBytes(c.name).rfind(c.startsWith, 0), 0u) << c.name;
+        }
+    }
+}
+
+TEST_F(ShortcutTest, ParametersAreSetOnlyUnderTheirConditions) {
+    struct Case {
+        const char* what;
+        const char16_t* description;
+        const char16_t* arguments;
+        const char16_t* icon;
+        int iconIndex;
+        unsigned short hotKey;
+        int show;
+        DWORD flags;  // of the four optional texts
+    } cases[] = {
+        {"none", nullptr, nullptr, nullptr, 0, 0, 1, HasWorkingDir},
+        {"description", u"Tool", nullptr, nullptr, 0, 0, 1, HasWorkingDir | HasName},
+        {"arguments", nullptr, u"-v file", nullptr, 0, 0, 1, HasWorkingDir | HasArguments},
+        {"icon", nullptr, nullptr, u"C:\\Apps\\tool.ico", 2, 0, 1, HasWorkingDir | HasIconLocation},
+        {"icon index 0", nullptr, nullptr, u"C:\\Apps\\tool.ico", 0, 0, 1, HasWorkingDir | HasIconLocation},
+        {"negative icon index", nullptr, nullptr, u"C:\\Apps\\tool.ico", -1, 0, 1, HasWorkingDir},
+        {"icon index without a file", nullptr, nullptr, nullptr, 4, 0, 1, HasWorkingDir},
+        {"hot key", nullptr, nullptr, nullptr, 0, 0x0270, 3, HasWorkingDir},
+        {"show minimised", nullptr, nullptr, nullptr, 0, 0, 7, HasWorkingDir},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string name = "p" + std::to_string(n++) + ".lnk";
+        ASSERT_TRUE(Create(name, c.description, c.arguments, c.icon, c.iconIndex, c.hotKey, c.show)) << c.what;
+        std::string bytes = ReadBytes(name);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(U32At(bytes, 0x14) & (HasName | HasWorkingDir | HasArguments | HasIconLocation), c.flags);
+        bool iconSet = (c.flags & HasIconLocation) != 0;
+        EXPECT_EQ(U32At(bytes, 0x38), iconSet ? static_cast<std::uint32_t>(c.iconIndex) : 0u) << "IconIndex";
+        EXPECT_EQ(U16At(bytes, 0x40), c.hotKey) << "HotKey";
+        EXPECT_EQ(U32At(bytes, 0x3C), static_cast<std::uint32_t>(c.show)) << "ShowCommand";
+
+        linkfiles::LnkinfoRun run = RunLnkinfo(Native(name));
+        SCOPED_TRACE(run.output);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(ShowsValue(run.output, "Local path", "C:\\Apps\\tool.exe"));
+        EXPECT_TRUE(ShowsValue(run.output, "Working directory", Folder()));
+        EXPECT_EQ(ShowsLabel(run.output, "Description"), c.description != nullptr);
+        if (c.description) {
+            EXPECT_TRUE(ShowsValue(run.output, "Description", CString(c.description).ToUtf8()));
+        }
+        if (c.arguments) {
+            EXPECT_TRUE(ShowsValue(run.output, "Command line arguments", CString(c.arguments).ToUtf8()));
+        }
+        EXPECT_EQ(ShowsLabel(run.output, "Icon location"), iconSet);
+        if (iconSet) {
+            EXPECT_TRUE(ShowsValue(run.output, "Icon location", "C:\\Apps\\tool.ico"));
+        }
+    }
+}
+
+// The working directory is the drive and folder of the shortcut path itself.
+TEST_F(ShortcutTest, WorkingDirectoryIsTheShortcutsOwnFolder) {
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir);
+    // C:\Links\app.lnk reaches the file system as C:/Links/app.lnk, under the current folder.
+    std::filesystem::create_directories(m_dir / "C:" / "Links");
+    bool driveSaved = CQelMSGFileCtrl::CreateShortcut(u"C:\\Apps\\tool.exe", u"C:\\Links\\app.lnk", nullptr,
+                                                      nullptr, nullptr, 0, 0, 1);
+    bool bareSaved =
+        CQelMSGFileCtrl::CreateShortcut(u"C:\\Apps\\tool.exe", u"bare.lnk", nullptr, nullptr, nullptr, 0, 0, 1);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(driveSaved);
+    ASSERT_TRUE(bareSaved);
+
+    linkfiles::LnkinfoRun run = RunLnkinfo(Native("C:/Links/app.lnk"));
+    EXPECT_TRUE(ShowsValue(run.output, "Working directory", "C:\\Links\\")) << run.output;
+    run = RunLnkinfo(Native("bare.lnk"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(ShowsLabel(run.output, "Working directory")) << "no drive or folder: none\n" << run.output;
+}
+
+TEST_F(ShortcutTest, InternetShortcutByteForByte) {
+    ASSERT_TRUE(CQelMSGFileCtrl::CreateShortcut(u"https://example.com/\xD55C\xAE00", Path("site.url"), u"ignored",
+                                                u"ignored", u"C:\\icons\\site.ico", 1, 0x0653, 3));
+    EXPECT_EQ(ReadBytes("site.url"), "[InternetShortcut]\r\n"
+                                     "URL=https://example.com/%ED%95%9C%EA%B8%80\r\n"
+                                     "WorkingDirectory=" + Folder() + "\r\n"
+                                     "IconFile=C:\\icons\\site.ico\r\n"
+                                     "IconIndex=1\r\n"
+                                     "HotKey=1619\r\n"
+                                     "ShowCommand=3\r\n");
+    ASSERT_TRUE(CQelMSGFileCtrl::CreateShortcut(u"https://example.com/", Path("plain.url"), nullptr, nullptr,
+                                                u"C:\\icons\\site.ico", -1, 0, 1));
+    EXPECT_EQ(ReadBytes("plain.url"), "[InternetShortcut]\r\nURL=https://example.com/\r\nWorkingDirectory=" +
+                                          Folder() + "\r\nShowCommand=1\r\n");
+}
+
+TEST_F(ShortcutTest, FailuresWriteNothing) {
+    std::string longFolder(250, 'f');
+    std::filesystem::create_directory(m_dir / longFolder);
+    struct Case {
+        const char* what;
+        CString path;
+    } cases[] = {
+        {"a folder part longer than 255", Path(longFolder + "/x.lnk")},
+        {"an extension longer than 255", Path("x." + std::string(256, 'e'))},
+        {"a missing folder", Path("missing/x.lnk")},
+        {"a folder by that name", Path("taken.lnk")},
+    };
+    std::filesystem::create_directory(m_dir / "taken.lnk");
+    for (const Case& c : cases) {
+        EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(u"C:\\a.txt", c.path, nullptr, nullptr, nullptr, 0, 0, 1))
+            << c.what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir / longFolder / "x.lnk"));
+    EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(u"C:\\a.txt", nullptr, nullptr, nullptr, nullptr, 0, 0, 1));
+}
+
+TEST_F(ShortcutTest, LeavesComAsTheCallerHadIt) {
+    std::thread([this] {
+        EXPECT_TRUE(Create("fresh.lnk"));
+        EXPECT_FALSE(ComIsInitialisedHere()) << "initialised for the call only";
+
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        EXPECT_TRUE(Create("single.lnk"));
+        EXPECT_TRUE(ComIsInitialisedHere()) << "the caller's own initialisation stays";
+        CoUninitialize();
+        EXPECT_FALSE(ComIsInitialisedHere());
+    }).join();
+    std::thread([this] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        EXPECT_TRUE(Create("multi.lnk")) << "created in the thread's own apartment";
+        EXPECT_TRUE(Create("multi.url"));
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE) << "still multithreaded, once";
+        CoUninitialize();
+        CoUninitialize();
+        EXPECT_FALSE(ComIsInitialisedHere());
+    }).join();
+    for (const char* name : {"fresh.lnk", "single.lnk", "multi.lnk", "multi.url"})
+        EXPECT_TRUE(std::filesystem::exists(m_dir / name)) << name;
+}
+
+}  // namespace

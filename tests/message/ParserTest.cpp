@@ -1,0 +1,155 @@
+// The message table: registering files, loading them in order with the
+// first definition winning, lookups, Clear, and the files Load skips.
+#include "MessageTestSupport.h"
+
+#include <filesystem>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using messagetest::Marked;
+
+class ParserTest : public messagetest::MessageTest {};
+
+TEST_F(ParserTest, EmptyTable) {
+    EXPECT_TRUE(m_parser.IsEmptyMap());
+    EXPECT_TRUE(m_parser.Load());
+    EXPECT_TRUE(m_parser.IsEmptyMap());
+    EXPECT_TRUE(Has(u"ANY", u"ANY : 미등록 문자열"));
+    EXPECT_TRUE(Has(u"", u" : 미등록 문자열"));
+}
+
+TEST_F(ParserTest, FirstDefinitionWinsInAFile) {
+    LoadText(u"A = \"first\"\r\nA = \"second\"\r\n");
+    EXPECT_FALSE(m_parser.IsEmptyMap());
+    EXPECT_TRUE(Has(u"A", u"first"));
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(ParserTest, FirstRegisteredFileWins) {
+    WriteUtf16("b.txt", u"SHARED = \"from b\"\r\nONLY_B = \"b\"\r\n");
+    WriteUtf16("a.txt", u"SHARED = \"from a\"\r\nONLY_A = \"a\"\r\nREF = ONLY_B\r\n");
+    LoadFiles({"b.txt", "a.txt"});
+    EXPECT_TRUE(Has(u"SHARED", u"from b"));
+    EXPECT_TRUE(Has(u"ONLY_A", u"a"));
+    EXPECT_TRUE(Has(u"REF", u"b"));  // a reference reaches a file read before
+}
+
+TEST_F(ParserTest, KeysAreCaseSensitive) {
+    LoadText(u"TITLE = \"t\"\r\nTitle2 = \"u\"\r\n");
+    EXPECT_TRUE(Has(u"TITLE", u"t"));
+    EXPECT_TRUE(Has(u"Title", u"Title : 미등록 문자열"));
+    EXPECT_TRUE(Has(u"TITLE2", Marked(u"TITLE2")));
+    EXPECT_TRUE(Has(u"TITLE ", Marked(u"TITLE ")));
+}
+
+TEST_F(ParserTest, SamePathTwiceAndAnotherLetterCase) {
+    WriteUtf16("lang.txt", u"A = \"lower\"\r\n");
+    WriteUtf16("LANG.txt", u"A = \"upper\"\r\nB = \"upper\"\r\n");
+    m_parser.AddPath(Path("lang.txt"));
+    m_parser.AddPath(Path("lang.txt"));
+    m_parser.AddPath(Path("LANG.txt"));  // not the same path text, so read too
+    EXPECT_TRUE(m_parser.Load());
+    EXPECT_TRUE(Has(u"A", u"lower"));
+    EXPECT_TRUE(Has(u"B", u"upper"));
+    EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(ParserTest, LoadAgainAddsOnlyNewKeys) {
+    WriteUtf16("a.txt", u"A = \"1\"\r\n");
+    LoadFiles({"a.txt"});
+    WriteUtf16("a.txt", u"A = \"changed\"\r\nA2 = \"new\"\r\n");
+    WriteUtf16("b.txt", u"A = \"b\"\r\nB = \"2\"\r\n");
+    LoadFiles({"b.txt"});
+    EXPECT_TRUE(Has(u"A", u"1"));
+    EXPECT_TRUE(Has(u"A2", u"new"));
+    EXPECT_TRUE(Has(u"B", u"2"));
+    EXPECT_EQ(Count(), 3);
+    EXPECT_TRUE(m_parser.Load());
+    EXPECT_EQ(Count(), 3);
+    EXPECT_TRUE(Has(u"A", u"1"));
+}
+
+TEST_F(ParserTest, ClearEmptiesTableAndFileList) {
+    WriteUtf16("a.txt", u"A = \"1\"\r\n");
+    LoadFiles({"a.txt"});
+    m_parser.Clear();
+    EXPECT_TRUE(m_parser.IsEmptyMap());
+    EXPECT_TRUE(Lacks(u"A"));
+    EXPECT_TRUE(m_parser.Load());
+    EXPECT_TRUE(m_parser.IsEmptyMap());
+    LoadFiles({"a.txt"});
+    EXPECT_TRUE(Has(u"A", u"1"));
+}
+
+TEST_F(ParserTest, UnreadableFilesAreSkipped) {
+    WriteUtf16("good1.txt", u"G1 = \"1\"\r\n");
+    WriteUtf16("nomark.txt", u"N = \"n\"\r\n", false);
+    WriteUtf16("good2.txt", u"G2 = \"2\"\r\n");
+    std::filesystem::create_directory(m_dir / "folder.txt");
+    testsupport::MakeFifo(Native("fifo.txt"));
+    testsupport::MakeSocketFile(Native("socket.txt"));
+    for (const char* name : {"good1.txt", "missing.txt", "nomark.txt", "folder.txt", "fifo.txt", "socket.txt", "good2.txt"}) {
+        m_parser.AddPath(Path(name));
+    }
+    bool loaded = false;
+    EXPECT_TRUE(testsupport::FinishesWithin(5s, [&] { loaded = m_parser.Load(); }));
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(Has(u"G1", u"1"));
+    EXPECT_TRUE(Has(u"G2", u"2"));
+    EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(ParserTest, BackslashPathsReachTheFile) {
+    WriteUtf16("a.txt", u"A = \"1\"\r\n");
+    CString path = Path("a.txt");
+    path.Replace(u'/', u'\\');
+    m_parser.AddPath(path);
+    EXPECT_TRUE(m_parser.Load());
+    EXPECT_TRUE(Has(u"A", u"1"));
+}
+
+TEST_F(ParserTest, KeysComeInUnitOrder) {
+    LoadText(u"b = \"\"\r\nB = \"\"\r\n가 = \"\"\r\nab = \"\"\r\na = \"\"\r\n= \"\"\r\n\U0001F600 = \"\"\r\n\uFF21 = \"\"\r\n");
+    CStringArray keys;
+    m_parser.GetKeys(keys);
+    const std::u16string_view expected[] = {u"", u"B", u"a", u"ab", u"b", u"가", u"\U0001F600", u"\uFF21"};
+    ASSERT_EQ(keys.GetSize(), 8);
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(testsupport::SameText(expected[i], keys[i])) << i;
+}
+
+TEST_F(ParserTest, TextsOutliveTheTable) {
+    CString text;
+    {
+        CQelMSGParser parser;
+        WriteUtf16("a.txt", u"A = \"kept\"\r\n");
+        parser.AddPath(Path("a.txt"));
+        parser.Load();
+        text = parser.GetValue(CString(u"A"));
+        parser.Clear();
+    }
+    EXPECT_TRUE(testsupport::SameText(u"kept", text));
+}
+
+TEST_F(ParserTest, ManyEntriesStayFindable) {
+    // Enough keys to grow the index and the arena several times.
+    std::u16string file;
+    for (int i = 0; i < 5000; ++i) {
+        std::u16string n = CString::FromUtf8(std::to_string(i * 7919)).View().data();
+        file += u"K" + n + u" = \"v" + n + u"\"\n";
+        if (i % 10 == 0) file += u"R" + n + u" = K" + n + u"\n";
+    }
+    LoadText(file);
+    EXPECT_EQ(Count(), 5500);
+    for (int i = 0; i < 5000; i += 37) {
+        std::u16string n = CString::FromUtf8(std::to_string(i * 7919)).View().data();
+        EXPECT_TRUE(Has(u"K" + n, u"v" + n));
+        if (i % 10 == 0) {
+            EXPECT_TRUE(Has(u"R" + n, u"v" + n));
+        }
+    }
+    EXPECT_TRUE(Lacks(u"K1"));
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The path splitter with its part sizes, file attributes and folder creation.
+#include "TestSupport.h"
+
+#include "FileApi.h"
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testsupport::Printable;
+using testsupport::SameText;
+
+namespace {
+
+struct Split {
+    int result;
+    std::u16string drive, dir, fname, ext;
+};
+
+Split SplitAll(const char16_t* path) {
+    WCHAR drive[_MAX_DRIVE], dir[_MAX_DIR], fname[_MAX_FNAME], ext[_MAX_EXT];
+    int result = _wsplitpath(path, drive, _MAX_DRIVE, dir, _MAX_DIR, fname, _MAX_FNAME, ext, _MAX_EXT);
+    return {result, drive, dir, fname, ext};
+}
+
+TEST(FileApiTest, SplitPathParts) {
+    struct Case {
+        const char16_t* path;
+        const char16_t *drive, *dir, *fname, *ext;
+    } cases[] = {
+        {u"C:\\Links\\app.lnk", u"C:", u"\\Links\\", u"app", u".lnk"},
+        {u"C:app.lnk", u"C:", u"", u"app", u".lnk"},
+        {u"\\\\server\\share\\a.b.url", u"", u"\\\\server\\share\\", u"a.b", u".url"},
+        {u"/tmp/x/app.LNK", u"", u"/tmp/x/", u"app", u".LNK"},
+        {u"mixed\\dir/name", u"", u"mixed\\dir/", u"name", u""},
+        {u"C:\\dir.d\\noext", u"C:", u"\\dir.d\\", u"noext", u""},
+        {u"trailing.", u"", u"", u"trailing", u"."},
+        {u".hidden", u"", u"", u"", u".hidden"},
+        {u"C:\\dir\\", u"C:", u"\\dir\\", u"", u""},
+        {u"", u"", u"", u"", u""},
+    };
+    for (const Case& c : cases) {
+        Split s = SplitAll(c.path);
+        SCOPED_TRACE(Printable(c.path));
+        EXPECT_EQ(s.result, 0);
+        EXPECT_EQ(Printable(s.drive), Printable(c.drive));
+        EXPECT_EQ(Printable(s.dir), Printable(c.dir));
+        EXPECT_EQ(Printable(s.fname), Printable(c.fname));
+        EXPECT_EQ(Printable(s.ext), Printable(c.ext));
+    }
+}
+
+TEST(FileApiTest, SplitPathRefusesPartsLongerThanTheirBuffers) {
+    struct Case {
+        const char* what;
+        std::u16string path;
+        int result;
+    } cases[] = {
+        {"folder of 255", u"C:\\" + std::u16string(253, u'd') + u"\\a.lnk", 0},
+        {"folder of 256", u"C:\\" + std::u16string(254, u'd') + u"\\a.lnk", ERANGE},
+        {"extension of 255", u"a." + std::u16string(254, u'e'), 0},
+        {"extension of 256", u"a." + std::u16string(255, u'e'), ERANGE},
+        {"name of 256", std::u16string(256, u'n') + u".lnk", ERANGE},
+    };
+    for (const Case& c : cases) {
+        Split s = SplitAll(c.path.c_str());
+        EXPECT_EQ(s.result, c.result) << c.what;
+        if (c.result != 0) {
+            EXPECT_TRUE(s.drive.empty() && s.dir.empty() && s.fname.empty() && s.ext.empty()) << c.what;
+        }
+    }
+}
+
+TEST(FileApiTest, SplitPathSkipsPartsNotAskedFor) {
+    WCHAR ext[_MAX_EXT];
+    std::u16string longName(400, u'n');
+    longName += u".url";
+    EXPECT_EQ(_wsplitpath(longName.c_str(), nullptr, 0, nullptr, 0, nullptr, 0, ext, _MAX_EXT), 0);
+    EXPECT_TRUE(SameText(u".url", CString(ext)));
+    EXPECT_EQ(_wsplitpath(nullptr, nullptr, 0, nullptr, 0, nullptr, 0, ext, _MAX_EXT), EINVAL);
+    EXPECT_EQ(_wsplitpath(u"a", nullptr, 3, nullptr, 0, nullptr, 0, nullptr, 0), EINVAL);
+}
+
+class FileApiFilesTest : public testsupport::TempDirTest {};
+
+TEST_F(FileApiFilesTest, AttributesOfFilesAndFolders) {
+    WriteBytes("file.txt", "x");
+    WriteBytes(".hidden", "x");
+    std::filesystem::create_directory(m_dir / "folder");
+    EXPECT_EQ(GetFileAttributesW(Path("file.txt")), FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(GetFileAttributesW(Path(".hidden")), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(GetFileAttributesW(Path("folder")), FILE_ATTRIBUTE_DIRECTORY);
+    CString backslashed = Path("folder");
+    backslashed.Replace(u'/', u'\\');
+    EXPECT_EQ(GetFileAttributesW(backslashed + u"\\"), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributesW(Path("missing")), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(Path("file.txt\\")), INVALID_FILE_ATTRIBUTES) << "a file is no folder";
+    ASSERT_EQ(::chmod(Native("file.txt").c_str(), 0444), 0);
+    EXPECT_EQ(GetFileAttributesW(Path("file.txt")), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+}
+
+TEST_F(FileApiFilesTest, CreateDirectoryMakesOneLevel) {
+    EXPECT_TRUE(CreateDirectoryW(Path("one"), nullptr));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "one"));
+    EXPECT_FALSE(CreateDirectoryW(Path("one"), nullptr)) << "it exists";
+    EXPECT_FALSE(CreateDirectoryW(Path("two\\three"), nullptr)) << "the parent is missing";
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "two"));
+    EXPECT_FALSE(CreateDirectoryW(u"", nullptr));
+}
+
+}  // namespace
