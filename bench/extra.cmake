@@ -5,10 +5,9 @@ add_library(ilanguage_bench_support STATIC
 target_include_directories(ilanguage_bench_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
 ilanguage_warnings(ilanguage_bench_support)
 
-foreach(name message linecount copy)
-  if(TARGET bench_${name})
-    target_link_libraries(bench_${name} PRIVATE ilanguage_bench_support)
-  endif()
+foreach(source ${ILANGUAGE_BENCH_SOURCES})
+  get_filename_component(name ${source} NAME_WE)
+  target_link_libraries(bench_${name} PRIVATE ilanguage_bench_support)
 endforeach()
 
 add_executable(genmessages tools/genmessages.cpp)

@@ -5,6 +5,8 @@
 #include "Corpus.h"
 #include "ReferenceTable.h"
 
+#include "CQelMSGParser.h"
+
 #include <benchmark/benchmark.h>
 #include <libintl.h>
 
@@ -35,6 +37,9 @@ struct Dataset {
     std::vector<std::u16string> absentKeys;   // as many absent ones, shuffled
     std::vector<std::string> presentKeys8;
     std::vector<std::string> absentKeys8;
+    std::vector<CString> presentKeysC;
+    std::vector<CString> absentKeysC;
+    CQelMSGParser parser;  // loaded once, for lookups
 };
 
 // An absent key that looks like a present one: keys start with a capital
@@ -44,8 +49,7 @@ std::u16string AbsentTwin(std::u16string key) {
     return key;
 }
 
-template <typename T>
-void Shuffle(std::vector<T>& items, std::uint64_t seed) {
+void Shuffle(std::vector<std::size_t>& items, std::uint64_t seed) {
     std::mt19937_64 random(seed);
     for (std::size_t i = items.size(); i > 1; --i) std::swap(items[i - 1], items[random() % i]);
 }
@@ -56,6 +60,18 @@ void CheckReference(const bench::Corpus& corpus, const bench::ReferenceTable& re
         auto found = reference.find(entry.key);
         bench::Require(found != reference.end() && found->second == entry.text,
                        "reference loader: wrong text for " + bench::ToUtf8(entry.key));
+    }
+}
+
+// Load must give the very table the reference loader gives.
+void CheckParser(const Dataset& data, CQelMSGParser& parser, const char* who) {
+    for (const auto& [key, text] : data.reference) {
+        bench::Require(parser.GetValue(CString(key)).View() == text,
+                       std::string(who).append(": wrong text for ").append(bench::ToUtf8(key)));
+    }
+    for (const CString& key : data.absentKeysC) {
+        bench::Require(parser.GetValue(key).View() == bench::MarkMissing(key.View()),
+                       std::string(who).append(": wrong answer for the absent ").append(key.ToUtf8()));
     }
 }
 
@@ -94,14 +110,24 @@ std::unique_ptr<Dataset> MakeDataset(std::size_t entries, const bench::ScratchFo
     bench::Require(bench::LoadReference(data->messagePath, data->reference), "reference loader: cannot read file");
     CheckReference(corpus, data->reference);
 
-    for (const bench::CorpusEntry& entry : corpus.entries) {
-        data->presentKeys.push_back(entry.key);
-        data->absentKeys.push_back(AbsentTwin(entry.key));
-    }
-    Shuffle(data->presentKeys, kSeed + 1);
-    Shuffle(data->absentKeys, kSeed + 2);
+    // The keys in the order of the lookups, each form allocated in that
+    // order, so that fetching the next key costs every peer the same.
+    std::vector<std::size_t> present(entries);
+    std::vector<std::size_t> absent(entries);
+    for (std::size_t i = 0; i < entries; ++i) present[i] = absent[i] = i;
+    Shuffle(present, kSeed + 1);
+    Shuffle(absent, kSeed + 2);
+    for (std::size_t i : present) data->presentKeys.push_back(corpus.entries[i].key);
+    for (std::size_t i : absent) data->absentKeys.push_back(AbsentTwin(corpus.entries[i].key));
     for (const std::u16string& key : data->presentKeys) data->presentKeys8.push_back(bench::ToUtf8(key));
     for (const std::u16string& key : data->absentKeys) data->absentKeys8.push_back(bench::ToUtf8(key));
+    for (const std::u16string& key : data->presentKeys) data->presentKeysC.emplace_back(key);
+    for (const std::u16string& key : data->absentKeys) data->absentKeysC.emplace_back(key);
+
+    CString widePath = CString::FromUtf8(data->messagePath);
+    data->parser.AddPath(widePath);
+    data->parser.Load();
+    CheckParser(*data, data->parser, "CQelMSGParser::Load");
 
     CompileCatalogue(*data, poPath, scratch);
     CheckGettext(corpus, *data);
@@ -125,6 +151,18 @@ void ReportMemory(benchmark::State& state, const Dataset& data, std::size_t byte
 }
 
 // The destruction of a table is not part of loading it: only Load is timed.
+void LoadParser(benchmark::State& state, const Dataset* data) {
+    CString path = CString::FromUtf8(data->messagePath);
+    for (auto _ : state) {
+        CQelMSGParser parser;
+        parser.AddPath(path);
+        Clock::time_point start = Clock::now();
+        parser.Load();
+        state.SetIterationTime(Seconds(start));
+    }
+    ReportLoad(state, *data);
+}
+
 void LoadReference(benchmark::State& state, const Dataset* data) {
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
@@ -135,6 +173,17 @@ void LoadReference(benchmark::State& state, const Dataset* data) {
     ReportLoad(state, *data);
 }
 
+void MemoryParser(benchmark::State& state, const Dataset* data) {
+    CString path = CString::FromUtf8(data->messagePath);
+    for (auto _ : state) {
+        std::size_t before = bench::HeapInUse();
+        CQelMSGParser parser;
+        parser.AddPath(path);
+        parser.Load();
+        ReportMemory(state, *data, bench::HeapInUse() - before);
+    }
+}
+
 void MemoryReference(benchmark::State& state, const Dataset* data) {
     for (auto _ : state) {
         std::size_t before = bench::HeapInUse();
@@ -142,6 +191,17 @@ void MemoryReference(benchmark::State& state, const Dataset* data) {
         bench::LoadReference(data->messagePath, table);
         ReportMemory(state, *data, bench::HeapInUse() - before);
     }
+}
+
+// Present or absent keys in a random order, each answer a CString of the caller's.
+void LookupParser(benchmark::State& state, Dataset* data, const std::vector<CString>* keys) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        CString text = data->parser.GetValue((*keys)[i]);
+        benchmark::DoNotOptimize(text);
+        if (++i == keys->size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 
 // A lookup hands the text back as the caller's own string.
@@ -188,13 +248,19 @@ std::string Name(const char* group, const char* peer, const Dataset* data) {
     return name;
 }
 
-void RegisterSize(const Dataset* data) {
+void RegisterSize(Dataset* data) {
+    benchmark::RegisterBenchmark(Name("load", "parser", data).c_str(), LoadParser, data)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(Name("load", "reference", data).c_str(), LoadReference, data)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(Name("memory", "parser", data).c_str(), MemoryParser, data)->Iterations(1);
     benchmark::RegisterBenchmark(Name("memory", "reference", data).c_str(), MemoryReference, data)->Iterations(1);
+    benchmark::RegisterBenchmark(Name("present", "parser", data).c_str(), LookupParser, data, &data->presentKeysC);
     benchmark::RegisterBenchmark(Name("present", "reference", data).c_str(), PresentReference, data);
     benchmark::RegisterBenchmark(Name("present", "gettext", data).c_str(), LookupGettext, data, &data->presentKeys8);
+    benchmark::RegisterBenchmark(Name("absent", "parser", data).c_str(), LookupParser, data, &data->absentKeysC);
     benchmark::RegisterBenchmark(Name("absent", "reference", data).c_str(), AbsentReference, data);
     benchmark::RegisterBenchmark(Name("absent", "gettext", data).c_str(), LookupGettext, data, &data->absentKeys8);
 }

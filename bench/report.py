@@ -3,7 +3,8 @@
 
 Reads the JSON files that the bench_* programs write with --benchmark_out.
 Benchmarks are named group/peer/size; the ratios compare peers of the same
-group and size, so both sides come from the same run.
+group and size, so both sides come from the same run. With repetitions, the
+repetition of median time stands for each benchmark.
 """
 import json
 import sys
@@ -24,7 +25,7 @@ TARGETS = [
     ("copy", "ours", "cp", 1.1, "CopyFileW vs cp"),
 ]
 MEMORY_LIMIT = 180  # bytes per entry after Load
-TARGET_SIZES = ("100000", "1000000")
+TARGET_SIZES = ("100000", "1000000")  # entries; lines and copy run one size only
 
 
 def parse_name(name):
@@ -36,14 +37,19 @@ def parse_name(name):
 
 
 def load_runs(paths):
-    runs = {}
+    """Each benchmark's repetition with the median time (repetitions vary
+    most with what else the machine runs)."""
+    repetitions = defaultdict(list)
     for path in paths:
         with open(path, encoding="utf-8") as f:
             data = json.load(f)
         for b in data.get("benchmarks", []):
-            if b.get("run_type", "iteration") != "iteration":
-                continue
-            runs[parse_name(b["name"])] = b
+            if b.get("run_type", "iteration") == "iteration" and "error_occurred" not in b:
+                repetitions[parse_name(b["name"])].append(b)
+    runs = {}
+    for key, found in repetitions.items():
+        found.sort(key=seconds)
+        runs[key] = found[len(found) // 2]
     return runs
 
 
@@ -95,7 +101,8 @@ def print_targets(runs):
             if a is None or b is None:
                 continue
             ratio = seconds(a) / seconds(b)
-            shown = verdict(ratio, limit) if size in TARGET_SIZES else ""
+            judged = size in TARGET_SIZES or group in ("lines", "copy")
+            shown = verdict(ratio, limit) if judged else ""
             print(f"| {what} | {size} | {ratio:.2f} | {limit:.2f} | {shown} |")
     for peer in ("parser", "reference"):
         for size in sizes:
