@@ -81,4 +81,12 @@ private:
     std::unique_ptr<CQelMSGTable> m_mapMessage;
     std::vector<CString> m_vecFilePath;
     CArray<DUP_STRING, DUP_STRING&> m_arrDupString;
+
+    // The duplicated-string list; nothing in the library calls these two.
+    friend class CQelMSGParserTestAccess;  // the tests' one door to them
+    // Appends the record (path, text1, text2); equal records are kept.
+    void AddDuplicatedString(const CString& path, const CString& text1, const CString& text2);
+    // Writes the list as "\DupStr_QelEngine.txt" in the documents folder: one
+    // line "name, text1, text2" and CR LF per record, in the thread's code page.
+    void WriteDuplicatedString();
 };

@@ -29,4 +29,11 @@ protected:
 // yet forgotten, or null.
 QEL_LINK_API ILanguageLib* GetLanguageLib();
 
+// Told about every object the framework learns of (bKnown true, from inside
+// the ILanguageLib constructor) and forgets (bKnown false, from inside the
+// destructor). A host sets it to follow a language library's load and
+// unload; null stops the calls.
+using LanguageLibListener = void (*)(ILanguageLib* pLib, bool bKnown);
+QEL_LINK_API void SetLanguageLibListener(LanguageLibListener listener);
+
 }  // namespace qel::link

@@ -1,0 +1,94 @@
+// The documents folder from the XDG user directories.
+#include "KnownFolder.h"
+
+#include "CString.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kDocumentsKey = "XDG_DOCUMENTS_DIR";
+
+// An environment variable that holds an absolute path.
+std::optional<std::string> AbsoluteFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') return std::nullopt;
+    return std::string(value);
+}
+
+std::string_view SkipBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    return text;
+}
+
+// The folder one line of user-dirs.dirs gives for the documents, as in
+// XDG_DOCUMENTS_DIR="$HOME/Texts" or ="/data/texts"; nothing for any other line.
+std::optional<std::string> DocumentsFromLine(std::string_view line, const std::optional<std::string>& home) {
+    line = SkipBlanks(line);
+    if (!line.starts_with(kDocumentsKey)) return std::nullopt;
+    line = SkipBlanks(line.substr(kDocumentsKey.size()));
+    if (!line.starts_with('=')) return std::nullopt;
+    line = SkipBlanks(line.substr(1));
+    if (!line.starts_with('"')) return std::nullopt;
+    line.remove_prefix(1);
+    std::string folder;
+    if (line.starts_with("$HOME")) {
+        if (!home) return std::nullopt;
+        folder = *home;
+        line.remove_prefix(5);
+        if (!line.starts_with('/') && !line.starts_with('"')) return std::nullopt;
+    } else if (!line.starts_with('/')) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') return folder;
+        if (line[i] == '\\' && i + 1 < line.size()) ++i;
+        folder.push_back(line[i]);
+    }
+    return std::nullopt;  // no closing quote
+}
+
+std::optional<std::string> DocumentsFromUserDirs(const std::optional<std::string>& home) {
+    std::optional<std::string> config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+    if (!config && home) config = *home + "/.config";
+    if (!config) return std::nullopt;
+    std::ifstream in(*config + "/user-dirs.dirs");
+    std::optional<std::string> found;
+    for (std::string line; std::getline(in, line);) {
+        if (auto folder = DocumentsFromLine(line, home)) found = folder;  // the last one counts
+    }
+    return found;
+}
+
+std::optional<std::string> DocumentsFolder() {
+    std::optional<std::string> home = AbsoluteFromEnvironment("HOME");
+    std::optional<std::string> folder = DocumentsFromUserDirs(home);
+    if (!folder && home) folder = *home + "/Documents";
+    if (folder) {
+        while (folder->size() > 1 && folder->back() == '/') folder->pop_back();
+    }
+    return folder;
+}
+
+}  // namespace
+
+HRESULT SHGetFolderPathW(void* /*hwndOwner*/, int nFolder, void* /*hToken*/, DWORD dwFlags,
+                         WCHAR* pszPath) noexcept {
+    if (pszPath == nullptr || nFolder != CSIDL_PERSONAL || dwFlags != SHGFP_TYPE_CURRENT) return E_INVALIDARG;
+    pszPath[0] = 0;
+    try {
+        std::optional<std::string> folder = DocumentsFolder();
+        if (!folder) return E_FAIL;
+        CString path = CString::FromUtf8(*folder);
+        path.Replace(u'/', u'\\');
+        if (path.GetLength() >= MAX_PATH) return E_FAIL;
+        std::char_traits<WCHAR>::copy(pszPath, path.GetString(), static_cast<std::size_t>(path.GetLength()) + 1);
+        return S_OK;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}

@@ -1,0 +1,122 @@
+// CQelMSGParser's duplicated-string list: adding records and writing the
+// report file "\DupStr_QelEngine.txt" into the user's documents folder.
+#include "CQelMSGParser.h"
+
+#include "AfxException.h"
+#include "CodePage.h"
+#include "KnownFolder.h"
+#include "NativePath.h"
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const WCHAR* kReportName = u"\\DupStr_QelEngine.txt";
+constexpr const WCHAR* kSeparator = u", ";
+
+[[noreturn]] void RaiseConversionError() {
+    HRESULT hr = HRESULT_FROM_WIN32(static_cast<HRESULT>(GetLastError()));
+    if (hr == E_OUTOFMEMORY) AfxThrowMemoryException();
+    AfxThrowOleException(hr);
+}
+
+// One text, up to its first NUL, in the thread's code page. Short texts
+// convert in the object's own buffer, so most lines need no heap memory.
+class CNarrowText {
+public:
+    explicit CNarrowText(const WCHAR* text) {
+        std::size_t units = std::char_traits<WCHAR>::length(text) + 1;
+        int count = static_cast<int>(units);
+        int written = Convert(text, count, Room(std::min<std::size_t>(4 * units, INT_MAX)));
+        if (written == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+            int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, text, count, nullptr, 0, nullptr, nullptr);
+            if (needed > 0) written = Convert(text, count, Room(static_cast<std::size_t>(needed)));
+        }
+        if (written == 0) RaiseConversionError();
+        m_text = m_pBuffer;
+    }
+    CNarrowText(const CNarrowText&) = delete;
+    CNarrowText& operator=(const CNarrowText&) = delete;
+
+    std::string_view View() const { return m_text; }
+
+private:
+    // A buffer of size bytes, inside the object when it fits there.
+    int Room(std::size_t size) {
+        if (size <= sizeof m_inline) {
+            m_pBuffer = m_inline;
+        } else {
+            m_heap.reset(new (std::nothrow) char[size]);
+            if (!m_heap) AfxThrowMemoryException();
+            m_pBuffer = m_heap.get();
+        }
+        return static_cast<int>(size);
+    }
+    int Convert(const WCHAR* text, int count, int room) {
+        return WideCharToMultiByte(CP_THREAD_ACP, 0, text, count, m_pBuffer, room, nullptr, nullptr);
+    }
+
+    char m_inline[128];
+    std::unique_ptr<char[]> m_heap;
+    char* m_pBuffer = m_inline;
+    std::string_view m_text;
+};
+
+// The report is a text file in the platform's text mode: every line feed
+// written, those inside the texts too, goes out as CR LF.
+void WriteTextMode(std::ostream& out, std::string_view bytes) {
+    for (std::size_t lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n')) {
+        out.write(bytes.data(), static_cast<std::streamsize>(lf));
+        out.write("\r\n", 2);
+        bytes.remove_prefix(lf + 1);
+    }
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The part of path after its last backslash, the backslash looked for only
+// up to the first NUL: C:\msg\common.txt => common.txt, C:\msg\ => "".
+CString FileNamePart(const CString& path) {
+    CString beforeNul(path.GetString());
+    return beforeNul.Mid(beforeNul.ReverseFind(u'\\') + 1);
+}
+
+}  // namespace
+
+void CQelMSGParser::AddDuplicatedString(const CString& path, const CString& text1, const CString& text2) {
+    DUP_STRING record;
+    record.strPath = path;
+    record.strText1 = text1;
+    record.strText2 = text2;
+    m_arrDupString.Add(record);
+}
+
+void CQelMSGParser::WriteDuplicatedString() {
+    int count = m_arrDupString.GetSize();
+    WCHAR folder[MAX_PATH];
+    // With no documents folder known there is no place for the report.
+    if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) return;
+    std::ofstream report(ToNativePath(CString(folder) + kReportName), std::ios::out | std::ios::binary);
+    for (int i = 0; i < count; ++i) {
+        const DUP_STRING& record = m_arrDupString[i];
+        // Every text of the line is converted before any of it is written, so
+        // a text that cannot be converted leaves no half line behind.
+        CNarrowText text2(record.strText2);
+        CNarrowText separator2(kSeparator);
+        CNarrowText text1(record.strText1);
+        CNarrowText separator1(kSeparator);
+        CNarrowText name(FileNamePart(record.strPath));
+        WriteTextMode(report, name.View());
+        WriteTextMode(report, separator1.View());
+        WriteTextMode(report, text1.View());
+        WriteTextMode(report, separator2.View());
+        WriteTextMode(report, text2.View());
+        WriteTextMode(report, "\n");
+        report.flush();
+    }
+}
