@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "CQelMSGFileCtrl.h"
+#include "CQelMSGFunction.h"
 #include "CQelMSGParser.h"
 #include "LongPath.h"
 
@@ -129,6 +130,11 @@ TEST_F(FileSystemFaultsTest, LongPathBeyondTheSystemLimitFailsCleanly) {
     parser.AddPath(Path("short.txt"));
     EXPECT_TRUE(parser.Load());
     EXPECT_TRUE(SameText(u"x", parser.GetValue(u"A")));
+    CQelMSGFunction::Reset();
+    CQelMSGFunction::AddFile(file.c_str());
+    EXPECT_TRUE(CQelMSGFunction::LoadFile());
+    EXPECT_TRUE(CQelMSGFunction::IsEmptyMap());
+    CQelMSGFunction::Reset();
 
     std::filesystem::remove(m_dir / "short.txt");
     EXPECT_EQ(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()) << "created nothing";

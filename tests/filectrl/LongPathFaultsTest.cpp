@@ -2,6 +2,7 @@
 // documented answer, and none writes past a MAX_PATH buffer.
 #include "TestSupport.h"
 
+#include "CDC.h"
 #include "CQelMSGFileCtrl.h"
 #include "LongPath.h"
 #include "ShellPath.h"
@@ -60,6 +61,15 @@ TEST(LongPathFaultsTest, AbbreviationFitsOrGivesTheName) {
     EXPECT_TRUE(SameText(u"C:\\..." + std::u16string(tail.substr(cut)), object.GetAbbPathNameExt(100)));
     EXPECT_TRUE(SameText(path, object.GetAbbPathNameExt(kLongLength)));
     EXPECT_TRUE(SameText(u"report.txt", object.GetAbbPathNameExt(12)));
+
+    // The same by width: 10 device units a unit, so 100 units in 1,000.
+    CFixedAdvanceFont font(10, 16);
+    CDC dc;
+    dc.SelectObject(&font);
+    RECT rect{0, 0, 1000, 20};
+    EXPECT_TRUE(SameText(object.GetAbbPathNameExt(100).View(), object.GetAbbPathNameExt(&dc, &rect)));
+    rect.right = kLongLength * 10;
+    EXPECT_TRUE(SameText(path, object.GetAbbPathNameExt(&dc, &rect)));
 }
 
 TEST(LongPathFaultsTest, ShellFunctionsRefuseItWithinTheirBuffer) {
