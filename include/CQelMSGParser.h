@@ -77,6 +77,10 @@ private:
     void DivideOrGetString(std::u16string_view line, std::u16string_view& key, std::u16string_view& value,
                            std::u16string& scratch);
     void LoadFile(const CString& path);
+    // GetValue of a key given as units, so CQelMSGFunction looks up a host's
+    // key without copying it into a CString first.
+    friend class CQelMSGFunction;
+    CString LookUp(std::u16string_view key);
 
     std::unique_ptr<CQelMSGTable> m_mapMessage;
     std::vector<CString> m_vecFilePath;

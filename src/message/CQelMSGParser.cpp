@@ -140,13 +140,14 @@ CQelMSGTextStream& CQelMSGParser::GetLine(CQelMSGTextStream& stream, CString& li
     return stream;
 }
 
-CString CQelMSGParser::GetValue(const CString& key) {
+CString CQelMSGParser::GetValue(const CString& key) { return LookUp(key.View()); }
+
+CString CQelMSGParser::LookUp(std::u16string_view key) {
     std::u16string_view text;
-    std::u16string_view name = key.View();
-    if (m_mapMessage->Find(name, CQelMSGTable::Hash(name), text)) {
+    if (m_mapMessage->Find(key, CQelMSGTable::Hash(key), text)) {
         return CString(text.data(), static_cast<int>(text.size()));
     }
-    return markedKey(name);
+    return markedKey(key);
 }
 
 bool CQelMSGParser::IsEmptyMap() { return m_mapMessage->GetCount() == 0; }
