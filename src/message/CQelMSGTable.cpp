@@ -82,8 +82,24 @@ const char16_t* CQelMSGTable::Record(std::uint32_t ref) const noexcept {
     return m_blocks[ref >> 16].get() + (ref & 0xFFFF);
 }
 
+// The filter gives each key three bits of one 64-bit word, all from its
+// hash; a word without all three set proves the key absent, and the filter
+// is small enough to stay in the cache when the index does not.
+std::size_t CQelMSGTable::FilterWord(std::uint32_t hash) const noexcept {
+    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> 40) & m_filterMask;
+}
+
+std::uint64_t CQelMSGTable::FilterBits(std::uint32_t hash) noexcept {
+    std::uint64_t mixed = hash * 0xC2B2AE3D27D4EB4Full;
+    return std::uint64_t{1} << (mixed >> 58) | std::uint64_t{1} << ((mixed >> 52) & 63) |
+           std::uint64_t{1} << ((mixed >> 46) & 63);
+}
+
 bool CQelMSGTable::Find(std::u16string_view key, std::uint32_t hash, std::u16string_view& text) const noexcept {
     if (m_count == 0) return false;
+    __builtin_prefetch(&m_slots[hash & m_mask]);
+    std::uint64_t bits = FilterBits(hash);
+    if ((m_filter[FilterWord(hash)] & bits) != bits) return false;
     for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
         const Slot& slot = m_slots[i];
         if (slot.ref == kEmpty) return false;
@@ -109,6 +125,7 @@ bool CQelMSGTable::Insert(std::u16string_view key, std::uint32_t hash, std::u16s
     }
     std::uint32_t ref = Append(key, text);
     m_slots[i] = {hash, ref};
+    m_filter[FilterWord(hash)] |= FilterBits(hash);
     ++m_count;
     return true;
 }
@@ -145,15 +162,21 @@ void CQelMSGTable::GrowIndex() {
     std::size_t newSize = oldSize ? oldSize * 2 : 16;
     std::unique_ptr<Slot[]> slots(new Slot[newSize]);
     std::fill_n(slots.get(), newSize, Slot{0, kEmpty});
+    // Four filter bits a slot: about eight a key at the usual fill.
+    std::size_t filterSize = newSize / 16;
+    std::unique_ptr<std::uint64_t[]> filter(new std::uint64_t[filterSize]());
     std::size_t mask = newSize - 1;
+    m_filterMask = filterSize - 1;  // nothing below can fail
     for (std::size_t j = 0; j < oldSize; ++j) {
         const Slot& slot = m_slots[j];
         if (slot.ref == kEmpty) continue;
         std::size_t i = slot.hash & mask;
         while (slots[i].ref != kEmpty) i = (i + 1) & mask;
         slots[i] = slot;
+        filter[FilterWord(slot.hash)] |= FilterBits(slot.hash);
     }
     m_slots = std::move(slots);
+    m_filter = std::move(filter);
     m_mask = mask;
 }
 
@@ -165,6 +188,8 @@ void CQelMSGTable::Clear() noexcept {
     m_currentFill = 0;
     m_slots.reset();
     m_mask = 0;
+    m_filter.reset();
+    m_filterMask = 0;
     m_count = 0;
 }
 

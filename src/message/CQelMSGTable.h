@@ -23,6 +23,12 @@ public:
     // Adds the entry unless key is present (the first definition wins);
     // true when added. text may view this table's own texts.
     bool Insert(std::u16string_view key, std::uint32_t hash, std::u16string_view text);
+    // Starts fetching what an Insert or Find of hash soon after will read.
+    void Prefetch(std::uint32_t hash) const noexcept {
+        if (!m_slots) return;
+        __builtin_prefetch(&m_slots[hash & m_mask]);
+        __builtin_prefetch(&m_filter[FilterWord(hash)]);
+    }
     std::size_t GetCount() const noexcept { return m_count; }
     void Clear() noexcept;
     // Every key, in unit order (unsigned 16-bit units, a prefix first).
@@ -38,6 +44,8 @@ private:
     const char16_t* Record(std::uint32_t ref) const noexcept;
     std::uint32_t Append(std::u16string_view key, std::u16string_view text);
     void GrowIndex();
+    std::size_t FilterWord(std::uint32_t hash) const noexcept;
+    static std::uint64_t FilterBits(std::uint32_t hash) noexcept;
 
     std::vector<std::unique_ptr<char16_t[]>> m_blocks;
     std::uint32_t m_current = 0;      // the block small records go to
@@ -46,4 +54,6 @@ private:
     std::unique_ptr<Slot[]> m_slots;
     std::size_t m_mask = 0;           // slot count - 1 (slot count a power of two)
     std::size_t m_count = 0;
+    std::unique_ptr<std::uint64_t[]> m_filter;  // a Bloom filter over the keys, one word a key
+    std::size_t m_filterMask = 0;               // word count - 1
 };
