@@ -5,6 +5,7 @@
 #include "Corpus.h"
 #include "ReferenceTable.h"
 
+#include "CQelMSGFunction.h"
 #include "CQelMSGParser.h"
 
 #include <benchmark/benchmark.h>
@@ -204,6 +205,30 @@ void LookupParser(benchmark::State& state, Dataset* data, const std::vector<CStr
     state.SetItemsProcessed(state.iterations());
 }
 
+// The process-wide table holds one dataset at a time.
+void LoadProcessTable(const Dataset& data) {
+    static std::size_t loadedEntries = 0;
+    if (loadedEntries == data.entries) return;
+    CQelMSGFunction::Reset();
+    CQelMSGFunction::AddFile(CString::FromUtf8(data.messagePath));
+    CQelMSGFunction::LoadFile();
+    bench::Require(CQelMSGFunction::GetValue(data.presentKeysC.front()).View() ==
+                       data.reference.at(data.presentKeys.front()),
+                   "CQelMSGFunction: wrong text");
+    loadedEntries = data.entries;
+}
+
+void LookupFunction(benchmark::State& state, const Dataset* data, const std::vector<CString>* keys) {
+    LoadProcessTable(*data);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        CString text = CQelMSGFunction::GetValue((*keys)[i].GetString());
+        benchmark::DoNotOptimize(text);
+        if (++i == keys->size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // A lookup hands the text back as the caller's own string.
 void PresentReference(benchmark::State& state, const Dataset* data) {
     const bench::ReferenceTable& table = data->reference;
@@ -258,9 +283,11 @@ void RegisterSize(Dataset* data) {
     benchmark::RegisterBenchmark(Name("memory", "parser", data).c_str(), MemoryParser, data)->Iterations(1);
     benchmark::RegisterBenchmark(Name("memory", "reference", data).c_str(), MemoryReference, data)->Iterations(1);
     benchmark::RegisterBenchmark(Name("present", "parser", data).c_str(), LookupParser, data, &data->presentKeysC);
+    benchmark::RegisterBenchmark(Name("present", "function", data).c_str(), LookupFunction, data, &data->presentKeysC);
     benchmark::RegisterBenchmark(Name("present", "reference", data).c_str(), PresentReference, data);
     benchmark::RegisterBenchmark(Name("present", "gettext", data).c_str(), LookupGettext, data, &data->presentKeys8);
     benchmark::RegisterBenchmark(Name("absent", "parser", data).c_str(), LookupParser, data, &data->absentKeysC);
+    benchmark::RegisterBenchmark(Name("absent", "function", data).c_str(), LookupFunction, data, &data->absentKeysC);
     benchmark::RegisterBenchmark(Name("absent", "reference", data).c_str(), AbsentReference, data);
     benchmark::RegisterBenchmark(Name("absent", "gettext", data).c_str(), LookupGettext, data, &data->absentKeys8);
 }

@@ -57,4 +57,32 @@ inline std::u16string Units(const std::uint8_t* data, std::size_t size) {
     return out;
 }
 
+// An independent check of well-formed UTF-8 (shortest forms, no surrogates,
+// nothing above U+10FFFF); counts the UTF-16 units it needs.
+inline bool IsWellFormedUtf8(std::string_view bytes, std::size_t& units) {
+    units = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        unsigned b = p[i];
+        std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (len == 0 || i + len > n) return false;
+        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        units += c >= 0x10000 ? 2 : 1;
+        i += len;
+    }
+    return true;
+}
+
+inline bool IsWellFormedUtf8(std::string_view bytes) {
+    std::size_t units = 0;
+    return IsWellFormedUtf8(bytes, units);
+}
+
 }  // namespace fuzzsupport

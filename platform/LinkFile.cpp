@@ -1,14 +1,9 @@
 // Writers for the .lnk and .url shortcut files.
 #include "LinkFile.h"
 
+#include "CodePage.h"
 #include "FileApi.h"
 #include "ShellLink.h"
-
-#include <cerrno>
-#include <clocale>
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 
 namespace {
 
@@ -160,45 +155,19 @@ bool isAscii(std::u16string_view text) {
     return true;
 }
 
-// The codeset of the calling thread's locale.
-const char* threadCodeset() {
-    locale_t current = ::uselocale(static_cast<locale_t>(nullptr));
-    return current == LC_GLOBAL_LOCALE ? ::nl_langinfo(CODESET) : ::nl_langinfo_l(CODESET, current);
+// The text in the thread's code page, '?' for what it cannot hold; nothing
+// when the conversion itself fails.
+std::optional<std::string> threadCodePage(const CString& text) {
+    if (text.IsEmpty()) return std::string();
+    int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, text, text.GetLength(), nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) return std::nullopt;
+    std::string narrow(static_cast<std::size_t>(needed), '\0');
+    if (WideCharToMultiByte(CP_THREAD_ACP, 0, text, text.GetLength(), narrow.data(), needed, nullptr, nullptr) != needed)
+        return std::nullopt;
+    return narrow;
 }
 
-std::size_t utf8SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
-// The text in the thread's code page; a character it cannot hold becomes '?'.
-std::string threadCodePage(const CString& text) {
-    std::string utf8 = text.ToUtf8();
-    iconv_t converter = ::iconv_open(threadCodeset(), "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return asciiName(text.View());
-    std::string out;
-    char* in = utf8.data();
-    std::size_t inLeft = utf8.size();
-    char buffer[256];
-    while (inLeft > 0) {
-        char* to = buffer;
-        std::size_t toLeft = sizeof buffer;
-        std::size_t done = ::iconv(converter, &in, &inLeft, &to, &toLeft);
-        out.append(buffer, static_cast<std::size_t>(to - buffer));
-        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            out.push_back('?');
-            std::size_t skip = std::min(utf8SequenceLength(static_cast<unsigned char>(*in)), inLeft);
-            in += skip;
-            inLeft -= skip;
-        }
-    }
-    ::iconv_close(converter);
-    return out;
-}
-
-std::string linkInfo(const CString& path, DWORD volumeSerial) {
+std::optional<std::string> linkInfo(const CString& path, DWORD volumeSerial) {
     bool unicode = !isAscii(path.View());
     DWORD headerSize = unicode ? 0x24 : 0x1C;
     std::string volume;
@@ -207,8 +176,9 @@ std::string linkInfo(const CString& path, DWORD volumeSerial) {
     putU32(volume, volumeSerial);
     putU32(volume, 0x10);  // the label follows this header: empty
     putU8(volume, 0);
-    std::string localBase = threadCodePage(path);
-    localBase.push_back('\0');
+    std::optional<std::string> narrowPath = threadCodePage(path);
+    if (!narrowPath) return std::nullopt;
+    std::string localBase = *narrowPath + '\0';
 
     std::string body = volume + localBase;
     body.push_back('\0');  // no common path suffix
@@ -275,9 +245,16 @@ void putLine(std::string& out, const char* key, const std::string& value) {
     out += "\r\n";
 }
 
+// A line whose value is in the thread's code page; false when it cannot be converted.
+bool putCodePageLine(std::string& out, const char* key, const CString& value) {
+    std::optional<std::string> narrow = threadCodePage(value);
+    if (narrow) putLine(out, key, *narrow);
+    return narrow.has_value();
+}
+
 }  // namespace
 
-std::string ShellLinkBytes(const ShellLinkFields& link) {
+std::optional<std::string> ShellLinkBytes(const ShellLinkFields& link) {
     std::string out;
     putU32(out, kHeaderSize);
     putGuid(out, CLSID_ShellLink);
@@ -295,7 +272,11 @@ std::string ShellLinkBytes(const ShellLinkFields& link) {
     putU32(out, 0);
 
     if (isDrivePath(link.strTarget)) out += idList(link.strTarget);
-    if (!link.strTarget.IsEmpty()) out += linkInfo(link.strTarget, link.facts.volumeSerial);
+    if (!link.strTarget.IsEmpty()) {
+        std::optional<std::string> info = linkInfo(link.strTarget, link.facts.volumeSerial);
+        if (!info) return std::nullopt;
+        out += *info;
+    }
     putStringData(out, link.strDescription);
     putStringData(out, link.strRelativePath);
     putStringData(out, link.strWorkingDirectory);
@@ -305,13 +286,14 @@ std::string ShellLinkBytes(const ShellLinkFields& link) {
     return out;
 }
 
-std::string InternetShortcutBytes(const InternetShortcutFields& shortcut) {
+std::optional<std::string> InternetShortcutBytes(const InternetShortcutFields& shortcut) {
     std::string out = "[InternetShortcut]\r\n";
     putLine(out, "URL", percentEncoded(shortcut.strUrl));
-    if (!shortcut.strWorkingDirectory.IsEmpty())
-        putLine(out, "WorkingDirectory", threadCodePage(shortcut.strWorkingDirectory));
+    if (!shortcut.strWorkingDirectory.IsEmpty() &&
+        !putCodePageLine(out, "WorkingDirectory", shortcut.strWorkingDirectory))
+        return std::nullopt;
     if (!shortcut.strIconFile.IsEmpty()) {
-        putLine(out, "IconFile", threadCodePage(shortcut.strIconFile));
+        if (!putCodePageLine(out, "IconFile", shortcut.strIconFile)) return std::nullopt;
         putLine(out, "IconIndex", std::to_string(shortcut.iconIndex));
     }
     if (shortcut.hotKey != 0) putLine(out, "HotKey", std::to_string(shortcut.hotKey));

@@ -36,7 +36,8 @@ struct ShellLinkFields {
     WORD hotKey = 0;
 };
 
-std::string ShellLinkBytes(const ShellLinkFields& link);
+// Nothing when a text cannot be converted to the thread's code page.
+std::optional<std::string> ShellLinkBytes(const ShellLinkFields& link);
 
 struct InternetShortcutFields {
     CString strUrl;
@@ -48,8 +49,9 @@ struct InternetShortcutFields {
 };
 
 // [InternetShortcut] with CR LF line ends; URL= percent-encodes every
-// character outside ASCII as UTF-8, the other texts are in the thread's code page.
-std::string InternetShortcutBytes(const InternetShortcutFields& shortcut);
+// character outside ASCII as UTF-8, the other texts are in the thread's code
+// page. Nothing when one of them cannot be converted.
+std::optional<std::string> InternetShortcutBytes(const InternetShortcutFields& shortcut);
 
 // Creates or replaces the file; true once every byte is written and the file closed.
 bool WriteWholeFile(const WCHAR* path, const std::string& bytes);

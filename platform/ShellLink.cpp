@@ -145,7 +145,8 @@ public:
 
     HRESULT Save(LPCOLESTR fileName, BOOL) override {
         if (fileName == nullptr) return E_INVALIDARG;
-        return WriteWholeFile(fileName, ShellLinkBytes(m_link)) ? S_OK : E_FAIL;
+        std::optional<std::string> bytes = ShellLinkBytes(m_link);
+        return bytes && WriteWholeFile(fileName, *bytes) ? S_OK : E_FAIL;
     }
 
 private:
@@ -192,7 +193,8 @@ public:
 
     HRESULT Save(LPCOLESTR fileName, BOOL) override {
         if (fileName == nullptr) return E_INVALIDARG;
-        return WriteWholeFile(fileName, InternetShortcutBytes(m_shortcut)) ? S_OK : E_FAIL;
+        std::optional<std::string> bytes = InternetShortcutBytes(m_shortcut);
+        return bytes && WriteWholeFile(fileName, *bytes) ? S_OK : E_FAIL;
     }
 
 private:

@@ -1,5 +1,6 @@
 // ilanguage get and dump: message files registered in order and loaded, then
 // texts looked up by key or every entry listed as a message file line.
+#include "CQelMSGFunction.h"
 #include "CQelMSGParser.h"
 #include "Command.h"
 
@@ -9,6 +10,7 @@
 
 namespace ilanguage {
 
+// The process-wide table has no list of its keys, so dump reads into a table of its own.
 static void loadFiles(CQelMSGParser& parser, Args::const_iterator first, Args::const_iterator last) {
     for (; first != last; ++first) parser.AddPath(CString::FromUtf8(*first));
     parser.Load();
@@ -19,14 +21,16 @@ static void printLine(const std::string& line) {
     std::fputc('\n', stdout);
 }
 
+// Through the process-wide table, as a host looks texts up.
 static int runGet(const Args& args) {
     auto separator = std::find(args.begin(), args.end(), "--");
     if (separator == args.end()) return Usage("get: expects FILE... -- KEY...");
     if (separator == args.begin()) return Usage("get: no message file given");
     if (separator + 1 == args.end()) return Usage("get: no key given");
-    CQelMSGParser parser;
-    loadFiles(parser, args.begin(), separator);
-    for (auto key = separator + 1; key != args.end(); ++key) printLine(parser.GetValue(CString::FromUtf8(*key)).ToUtf8());
+    for (auto file = args.begin(); file != separator; ++file) CQelMSGFunction::AddFile(CString::FromUtf8(*file));
+    CQelMSGFunction::LoadFile();
+    for (auto key = separator + 1; key != args.end(); ++key)
+        printLine(CQelMSGFunction::GetValue(CString::FromUtf8(*key)).ToUtf8());
     return 0;
 }
 

@@ -51,8 +51,10 @@ public:
 void Show(CHostMessageInfo& info, const char* heading) {
     std::printf("%s\n", heading);
     for (const WCHAR* key : kShownKeys) {
+        // The next conversion reuses the buffer, so the key is copied first.
+        std::string narrowKey = CQelMSGFunction::ConvertW2A(key);
         const char* text = CQelMSGFunction::ConvertW2A(info.GetText(CString(key)));
-        std::printf("  %s\n", text != nullptr ? text : "(not convertible)");
+        std::printf("  %s: %s\n", narrowKey.c_str(), text != nullptr ? text : "(not convertible)");
     }
 }
 

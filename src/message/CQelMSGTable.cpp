@@ -13,7 +13,7 @@ namespace {
 // the top bit set in the first.
 constexpr std::size_t kFirstBlock = 1024;
 constexpr std::size_t kMaxBlock = 0x10000;  // offsets inside a block fit 16 bits
-constexpr std::size_t kMaxBlocks = 0xFFFF;  // so that no reference equals kEmpty
+constexpr std::size_t kMaxBlocks = 0xFFFF;  // block numbers fit 16 bits
 constexpr std::size_t kMaxLength = 0x3FFFFFFF;  // the longest CString
 
 std::size_t lengthUnits(std::size_t length) noexcept { return length < 0x8000 ? 1 : 2; }
@@ -82,27 +82,13 @@ const char16_t* CQelMSGTable::Record(std::uint32_t ref) const noexcept {
     return m_blocks[ref >> 16].get() + (ref & 0xFFFF);
 }
 
-// The filter gives each key three bits of one 64-bit word, all from its
-// hash; a word without all three set proves the key absent, and the filter
-// is small enough to stay in the cache when the index does not.
-std::size_t CQelMSGTable::FilterWord(std::uint32_t hash) const noexcept {
-    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> 40) & m_filterMask;
-}
-
-std::uint64_t CQelMSGTable::FilterBits(std::uint32_t hash) noexcept {
-    std::uint64_t mixed = hash * 0xC2B2AE3D27D4EB4Full;
-    return std::uint64_t{1} << (mixed >> 58) | std::uint64_t{1} << ((mixed >> 52) & 63) |
-           std::uint64_t{1} << ((mixed >> 46) & 63);
-}
-
 bool CQelMSGTable::Find(std::u16string_view key, std::uint32_t hash, std::u16string_view& text) const noexcept {
     if (m_count == 0) return false;
-    __builtin_prefetch(&m_slots[hash & m_mask]);
-    std::uint64_t bits = FilterBits(hash);
-    if ((m_filter[FilterWord(hash)] & bits) != bits) return false;
+    std::uint8_t tag = Tag(hash);
     for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+        if (m_tags[i] == 0) return false;
+        if (m_tags[i] != tag) continue;
         const Slot& slot = m_slots[i];
-        if (slot.ref == kEmpty) return false;
         if (slot.hash != hash) continue;
         const char16_t* start = Record(slot.ref);
         // A record usually spans two cache lines: fetch the second with the first.
@@ -117,15 +103,15 @@ bool CQelMSGTable::Find(std::u16string_view key, std::uint32_t hash, std::u16str
 
 bool CQelMSGTable::Insert(std::u16string_view key, std::uint32_t hash, std::u16string_view text) {
     if ((m_count + 1) * 4 > (m_slots ? m_mask + 1 : 0) * 3) GrowIndex();
+    std::uint8_t tag = Tag(hash);
     std::size_t i = hash & m_mask;
-    for (;; i = (i + 1) & m_mask) {
+    for (; m_tags[i] != 0; i = (i + 1) & m_mask) {
         const Slot& slot = m_slots[i];
-        if (slot.ref == kEmpty) break;
-        if (slot.hash == hash && readRecord(Record(slot.ref)).key == key) return false;
+        if (m_tags[i] == tag && slot.hash == hash && readRecord(Record(slot.ref)).key == key) return false;
     }
     std::uint32_t ref = Append(key, text);
     m_slots[i] = {hash, ref};
-    m_filter[FilterWord(hash)] |= FilterBits(hash);
+    m_tags[i] = tag;
     ++m_count;
     return true;
 }
@@ -161,22 +147,18 @@ void CQelMSGTable::GrowIndex() {
     std::size_t oldSize = m_slots ? m_mask + 1 : 0;
     std::size_t newSize = oldSize ? oldSize * 2 : 16;
     std::unique_ptr<Slot[]> slots(new Slot[newSize]);
-    std::fill_n(slots.get(), newSize, Slot{0, kEmpty});
-    // Four filter bits a slot: about eight a key at the usual fill.
-    std::size_t filterSize = newSize / 16;
-    std::unique_ptr<std::uint64_t[]> filter(new std::uint64_t[filterSize]());
+    std::unique_ptr<std::uint8_t[]> tags(new std::uint8_t[newSize]());
     std::size_t mask = newSize - 1;
-    m_filterMask = filterSize - 1;  // nothing below can fail
     for (std::size_t j = 0; j < oldSize; ++j) {
         const Slot& slot = m_slots[j];
-        if (slot.ref == kEmpty) continue;
+        if (m_tags[j] == 0) continue;
         std::size_t i = slot.hash & mask;
-        while (slots[i].ref != kEmpty) i = (i + 1) & mask;
+        while (tags[i] != 0) i = (i + 1) & mask;
         slots[i] = slot;
-        filter[FilterWord(slot.hash)] |= FilterBits(slot.hash);
+        tags[i] = m_tags[j];
     }
     m_slots = std::move(slots);
-    m_filter = std::move(filter);
+    m_tags = std::move(tags);
     m_mask = mask;
 }
 
@@ -187,9 +169,8 @@ void CQelMSGTable::Clear() noexcept {
     m_currentSize = 0;
     m_currentFill = 0;
     m_slots.reset();
+    m_tags.reset();
     m_mask = 0;
-    m_filter.reset();
-    m_filterMask = 0;
     m_count = 0;
 }
 
@@ -197,7 +178,7 @@ std::vector<std::u16string_view> CQelMSGTable::SortedKeys() const {
     std::vector<std::u16string_view> keys;
     keys.reserve(m_count);
     for (std::size_t j = 0; m_slots && j <= m_mask; ++j) {
-        if (m_slots[j].ref != kEmpty) keys.push_back(readRecord(Record(m_slots[j].ref)).key);
+        if (m_tags[j] != 0) keys.push_back(readRecord(Record(m_slots[j].ref)).key);
     }
     std::sort(keys.begin(), keys.end());
     return keys;

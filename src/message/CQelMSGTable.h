@@ -1,6 +1,6 @@
 // CQelMSGTable: the message table's storage. Keys and texts are packed into
 // an arena of blocks that never move; an open-addressing index holds each
-// key's hash and where its record starts.
+// key's hash and where its record starts, beside one tag byte per slot.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,7 @@ public:
     void Prefetch(std::uint32_t hash) const noexcept {
         if (!m_slots) return;
         __builtin_prefetch(&m_slots[hash & m_mask]);
-        __builtin_prefetch(&m_filter[FilterWord(hash)]);
+        __builtin_prefetch(&m_tags[hash & m_mask]);
     }
     std::size_t GetCount() const noexcept { return m_count; }
     void Clear() noexcept;
@@ -37,23 +37,23 @@ public:
 private:
     struct Slot {
         std::uint32_t hash;
-        std::uint32_t ref;  // block number << 16 | unit offset; kEmpty when free
+        std::uint32_t ref;  // block number << 16 | unit offset; meaningless when the tag is 0
     };
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
 
+    // A byte per slot, 0 when free, else 0x80 and the hash's top seven bits.
+    // The tags of a big table still fit the cache where its slots do not,
+    // so most absent keys are answered without touching a slot.
+    static std::uint8_t Tag(std::uint32_t hash) noexcept { return static_cast<std::uint8_t>(0x80 | hash >> 25); }
     const char16_t* Record(std::uint32_t ref) const noexcept;
     std::uint32_t Append(std::u16string_view key, std::u16string_view text);
     void GrowIndex();
-    std::size_t FilterWord(std::uint32_t hash) const noexcept;
-    static std::uint64_t FilterBits(std::uint32_t hash) noexcept;
 
     std::vector<std::unique_ptr<char16_t[]>> m_blocks;
     std::uint32_t m_current = 0;      // the block small records go to
     std::size_t m_currentSize = 0;    // its size in units
     std::size_t m_currentFill = 0;    // units used in it
     std::unique_ptr<Slot[]> m_slots;
+    std::unique_ptr<std::uint8_t[]> m_tags;  // one per slot
     std::size_t m_mask = 0;           // slot count - 1 (slot count a power of two)
     std::size_t m_count = 0;
-    std::unique_ptr<std::uint64_t[]> m_filter;  // a Bloom filter over the keys, one word a key
-    std::size_t m_filterMask = 0;               // word count - 1
 };

@@ -3,7 +3,9 @@
 
 #include "CQelMSGFileCtrl.h"
 
+#include <fstream>
 #include <random>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +54,29 @@ TEST_F(FileCopyTest, FailedWritesAndReadsGiveFalse) {
     EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(Path("source"), nullptr));
     // Reading this process's memory from offset 0 fails with an I/O error.
     EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(u"/proc/self/mem", Path("memory")));
+}
+
+// Where the kernel's copy call declines (a pipe) or reports nothing to copy
+// (a file whose size the kernel gives as 0), the block copy carries on.
+TEST_F(FileCopyTest, CopiesWhereTheKernelCallCannot) {
+    std::string bytes(2 * (1 << 20) + 5, 'p');
+    WriteBytes("source", bytes);
+    ASSERT_EQ(::mkfifo(Native("fifo").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        std::ifstream in(Native("fifo"), std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    bool copied = CQelMSGFileCtrl::CopyFileW(Path("source"), Path("fifo"));
+    reader.join();
+    EXPECT_TRUE(copied);
+    EXPECT_TRUE(received == bytes) << received.size() << " bytes through the pipe";
+
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(cmdline.empty());
+    EXPECT_TRUE(CQelMSGFileCtrl::CopyFileW(u"/proc/self/cmdline", Path("cmdline")));
+    EXPECT_EQ(ReadBytes("cmdline"), cmdline);
 }
 
 TEST_F(FileCopyTest, ReadOnlyDestination) {

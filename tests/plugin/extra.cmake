@@ -10,3 +10,10 @@ add_dependencies(test_plugin plugin_load_order ILanguage)
 target_compile_definitions(test_plugin PRIVATE
   LOAD_ORDER_HELPER="$<TARGET_FILE:plugin_load_order>"
   ILANGUAGE_LIBRARY="$<TARGET_FILE:ILanguage>")
+
+# The example host, run on the sample message files.
+if(TARGET ilanguage_host)
+  target_sources(test_plugin PRIVATE ${CMAKE_CURRENT_LIST_DIR}/host/ExampleHostTest.cpp)
+  target_compile_definitions(test_plugin PRIVATE EXAMPLE_HOST="$<TARGET_FILE:ilanguage_host>")
+  add_dependencies(test_plugin ilanguage_host)
+endif()

@@ -1,0 +1,105 @@
+// Fuzzes whole message files through Load: whatever follows, a known first
+// line reads as it says in every encoding the marks name, every key can be
+// looked up, a file without a mark gives nothing, and loading again adds nothing.
+#include "CQelMSGParser.h"
+#include "FuzzFile.h"
+#include "FuzzSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using fuzzsupport::Require;
+using fuzzsupport::RequireSame;
+
+namespace {
+
+// A line with a marker, blanks, an escaped backslash, a line feed escape
+// and a doubled quote; its text is kKnownText.
+constexpr std::u16string_view kKnownLine = u"FUZZ/**/KNOWN  =  \"a\\\\b\\nc\"\"d\"\n";
+constexpr std::u16string_view kKnownKey = u"KNOWN";
+constexpr std::u16string_view kKnownText = u"a\\b\nc\"d";
+
+enum class Mark { None, Utf8, Utf16le, Utf16be, Utf32be };
+
+// The mark the first bytes hold: the first byte picks one comparison only.
+Mark MarkOf(std::string_view b) {
+    auto at = [&](std::size_t i) { return i < b.size() ? static_cast<unsigned char>(b[i]) : -1; };
+    if (at(0) == 0xEF) return at(1) == 0xBB && at(2) == 0xBF ? Mark::Utf8 : Mark::None;
+    if (at(0) == 0xFF) return at(1) == 0xFE ? Mark::Utf16le : Mark::None;
+    if (at(0) == 0xFE) return at(1) == 0xFF ? Mark::Utf16be : Mark::None;
+    if (at(0) == 0x00) return at(1) == 0x00 && at(2) == 0xFE && at(3) == 0xFF ? Mark::Utf32be : Mark::None;
+    return Mark::None;
+}
+
+std::size_t MarkLength(Mark mark) {
+    switch (mark) {
+    case Mark::Utf8: return 3;
+    case Mark::Utf16le:
+    case Mark::Utf16be: return 2;
+    case Mark::Utf32be: return 4;
+    case Mark::None: break;
+    }
+    return 0;
+}
+
+// The known line (ASCII) in the file's own encoding.
+std::string Encoded(std::u16string_view ascii, Mark mark) {
+    std::string out;
+    for (char16_t c : ascii) {
+        char ch = static_cast<char>(c);
+        switch (mark) {
+        case Mark::Utf8: out += ch; break;
+        case Mark::Utf16le: out += {ch, '\0'}; break;
+        case Mark::Utf16be: out += {'\0', ch}; break;
+        case Mark::Utf32be: out += {'\0', '\0', '\0', ch}; break;
+        case Mark::None: break;
+        }
+    }
+    return out;
+}
+
+// Every key can be looked up; its text is appended to texts.
+void CheckEveryKey(CQelMSGParser& parser, CStringArray& keys, std::vector<CString>& texts) {
+    parser.GetKeys(keys);
+    for (int i = 0; i < keys.GetSize(); ++i) {
+        Require(i == 0 || keys[i - 1].Compare(keys[i]) < 0, "keys are unique and in unit order");
+        texts.push_back(parser.GetValue(keys[i]));
+        Require(texts.back().GetString()[texts.back().GetLength()] == 0, "a text is terminated");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const fuzzsupport::ScratchFile file("file");
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    Mark mark = MarkOf(bytes);
+    if (mark != Mark::None) bytes.insert(MarkLength(mark), Encoded(kKnownLine, mark));
+    file.Write(bytes);
+
+    CQelMSGParser parser;
+    parser.AddPath(file.Path());
+    Require(parser.Load(), "Load is true");
+    if (mark == Mark::None) {
+        Require(parser.IsEmptyMap(), "a file without a mark is not read");
+        return 0;
+    }
+    RequireSame(kKnownText, parser.GetValue(CString(kKnownKey)).View(), "the known line reads as it says");
+    CStringArray keys;
+    std::vector<CString> texts;
+    CheckEveryKey(parser, keys, texts);
+
+    Require(parser.Load(), "Load is true again");
+    CStringArray keysAgain;
+    std::vector<CString> textsAgain;
+    CheckEveryKey(parser, keysAgain, textsAgain);
+    Require(keysAgain.GetSize() == keys.GetSize(), "loading the same file again adds no key");
+    for (int i = 0; i < keys.GetSize(); ++i) {
+        RequireSame(keys[i].View(), keysAgain[i].View(), "the same keys after loading again");
+        RequireSame(texts[i].View(), textsAgain[i].View(), "the first definition stays");
+    }
+    return 0;
+}

@@ -1,0 +1,143 @@
+// File-system faults on real files: copies that fail half-way or cannot
+// start, and paths of 4,000 units, both within the system's limit (they must
+// work) and beyond it (they must fail cleanly, creating nothing).
+#include "TestSupport.h"
+
+#include "CQelMSGFileCtrl.h"
+#include "CQelMSGFunction.h"
+#include "CQelMSGParser.h"
+#include "LongPath.h"
+
+#include <filesystem>
+#include <string>
+
+using testsupport::SameText;
+
+namespace {
+
+class FileSystemFaultsTest : public testsupport::TempDirTest {
+protected:
+    // The temporary folder as the library writes it, with backslashes.
+    std::u16string Root() const {
+        std::u16string root(CString::FromUtf8(m_dir.string()).View());
+        for (char16_t& c : root) c = c == u'/' ? u'\\' : c;
+        return root + u"\\";
+    }
+    static std::string Native(const std::u16string& path) {
+        std::string native = CString(path).ToUtf8();
+        for (char& c : native) c = c == '\\' ? '/' : c;
+        return native;
+    }
+    static std::u16string Parent(const std::u16string& path) { return path.substr(0, path.rfind(u'\\')); }
+};
+
+// A failed copy touches nothing but, at most, its own destination.
+TEST_F(FileSystemFaultsTest, FailedCopiesLeaveSourceAndFoldersAlone) {
+    WriteBytes("source", std::string(1 << 20, 's'));
+    std::filesystem::create_directory(m_dir / "folder");
+    struct Case {
+        const char* what;
+        CString source;
+        CString destination;
+    } cases[] = {
+        {"onto a full disk", Path("source"), u"/dev/full"},
+        {"from a folder", Path("folder"), Path("from-folder")},
+        {"into a missing folder", Path("source"), Path("missing/sub/copy")},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(c.source, c.destination)) << c.what;
+    EXPECT_EQ(ReadBytes("source"), std::string(1 << 20, 's'));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "from-folder"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "missing"));
+    EXPECT_EQ(std::filesystem::directory_iterator(m_dir / "folder"), std::filesystem::directory_iterator());
+}
+
+// 4,000 ASCII units stay under the system's path limit: every function
+// works on them, folder by folder, as on short paths.
+TEST_F(FileSystemFaultsTest, LongPathWithinTheSystemLimitWorks) {
+    const std::u16string file = longpath::Make(Root(), u"folder", u"deep.txt");
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(longpath::kLength));
+    const std::u16string folder = Parent(file);
+    for (std::size_t at = file.find(u'\\', Root().size()); at != std::u16string::npos; at = file.find(u'\\', at + 1)) {
+        ASSERT_TRUE(CQelMSGFileCtrl::MakeDirectory(file.substr(0, at).c_str())) << at;
+    }
+    ASSERT_TRUE(std::filesystem::is_directory(Native(folder)));
+    WriteBytes(Native(file).substr(m_dir.string().size() + 1), std::string("\xFF\xFE" "A\0=\0\"\0x\0\"\0\n\0", 14));
+
+    EXPECT_TRUE(CQelMSGFileCtrl::FileExists(file.c_str()));
+    EXPECT_FALSE(CQelMSGFileCtrl::IsReadOnlyFile(file.c_str()));
+    TEXT_ENCODING encoding = TEXT_ENCODING_NONE;
+    EXPECT_TRUE(CQelMSGFileCtrl::GetTextFileEncodingInfo(file.c_str(), encoding));
+    EXPECT_EQ(encoding, TEXT_ENCODING_UTF16LE);
+    EXPECT_TRUE(CQelMSGFileCtrl::IsUnicodeFile(file.c_str()));
+    EXPECT_EQ(CQelMSGFileCtrl::GetNumberOfFileLines(file.c_str()), 2u);
+    CQelMSGFileCtrl object(file.c_str());
+    CFileStatus status;
+    EXPECT_TRUE(object.FileExists());
+    EXPECT_TRUE(object.GetFileStatus(status));
+
+    const std::u16string copy = folder + u"\\copy.txt";
+    EXPECT_TRUE(CQelMSGFileCtrl::CopyFileW(file.c_str(), Path("short.txt")));
+    EXPECT_TRUE(CQelMSGFileCtrl::CopyFileW(Path("short.txt"), copy.c_str()));
+    EXPECT_EQ(ReadBytes(Native(copy).substr(m_dir.string().size() + 1)), ReadBytes("short.txt"));
+
+    CStringArray names;
+    EXPECT_EQ(CQelMSGFileCtrl::FindFolder(CString(Parent(folder)), names), 1);
+    EXPECT_TRUE(SameText(std::u16string_view(folder).substr(folder.rfind(u'\\') + 1), names[0]));
+
+    CQelMSGParser parser;
+    parser.AddPath(file.c_str());
+    EXPECT_TRUE(parser.Load());
+    EXPECT_TRUE(SameText(u"x", parser.GetValue(u"A")));
+
+    // The shortcut's folder part is longer than the splitter's 256 units.
+    const std::u16string link = folder + u"\\link.lnk";
+    EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(file.c_str(), link.c_str(), u"d", nullptr, nullptr, -1, 0, 1));
+    EXPECT_FALSE(std::filesystem::exists(Native(link)));
+}
+
+// 4,000 Korean units are 12,000 bytes natively, beyond the system's path
+// limit: every function answers false, 0 or nothing, and creates nothing.
+TEST_F(FileSystemFaultsTest, LongPathBeyondTheSystemLimitFailsCleanly) {
+    const std::u16string file = longpath::Make(Root(), u"폴더", u"파일.txt");
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(longpath::kLength));
+    ASSERT_GT(Native(file).size(), 4096u);
+    const std::u16string folder = Parent(file);
+    WriteUtf16("short.txt", u"A = \"x\"\n");
+
+    EXPECT_FALSE(CQelMSGFileCtrl::FileExists(file.c_str()));
+    EXPECT_FALSE(CQelMSGFileCtrl::IsReadOnlyFile(file.c_str()));
+    TEXT_ENCODING encoding = TEXT_ENCODING_UTF8;
+    EXPECT_FALSE(CQelMSGFileCtrl::GetTextFileEncodingInfo(file.c_str(), encoding));
+    EXPECT_EQ(encoding, TEXT_ENCODING_NONE);
+    EXPECT_FALSE(CQelMSGFileCtrl::IsUnicodeFile(file.c_str()));
+    EXPECT_EQ(CQelMSGFileCtrl::GetNumberOfFileLines(file.c_str()), 0u);
+    CQelMSGFileCtrl object(file.c_str());
+    CFileStatus status;
+    EXPECT_FALSE(object.FileExists());
+    EXPECT_FALSE(object.GetFileStatus(status));
+
+    EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(file.c_str(), Path("copy.txt")));
+    EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(Path("short.txt"), file.c_str()));
+    EXPECT_FALSE(CQelMSGFileCtrl::MakeDirectory(folder.c_str()));
+    CStringArray names;
+    names.Add(u"earlier");
+    EXPECT_EQ(CQelMSGFileCtrl::FindFolder(CString(folder), names), 1);
+    EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(Path("short.txt"), (folder + u"\\link.lnk").c_str(), nullptr,
+                                                 nullptr, nullptr, -1, 0, 1));
+
+    CQelMSGParser parser;
+    parser.AddPath(file.c_str());
+    parser.AddPath(Path("short.txt"));
+    EXPECT_TRUE(parser.Load());
+    EXPECT_TRUE(SameText(u"x", parser.GetValue(u"A")));
+    CQelMSGFunction::Reset();
+    CQelMSGFunction::AddFile(file.c_str());
+    EXPECT_TRUE(CQelMSGFunction::LoadFile());
+    EXPECT_TRUE(CQelMSGFunction::IsEmptyMap());
+    CQelMSGFunction::Reset();
+
+    std::filesystem::remove(m_dir / "short.txt");
+    EXPECT_EQ(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()) << "created nothing";
+}
+
+}  // namespace

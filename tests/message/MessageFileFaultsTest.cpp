@@ -1,0 +1,199 @@
+// Message files that are not what they seem: a folder, a FIFO, a link loop,
+// an unreadable file, files cut inside a unit, a huge line, millions of
+// comment lines. Load skips or reads each as documented, always returns
+// true, never blocks and needs no more memory than a small multiple of the file.
+#include "ChildProcess.h"
+#include "TestSupport.h"
+
+#include "CQelMSGParser.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using testsupport::SameText;
+
+namespace {
+
+constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
+// Load may hold a file's units a few times over (read buffer, line, text).
+constexpr long kMemoryFactor = 4;
+
+// A Load after which the good file's key is there and nothing else is.
+bool OnlyGoodKeyLoaded(CQelMSGParser& parser) {
+    CStringArray keys;
+    parser.GetKeys(keys);
+    return keys.GetSize() == 1 && keys[0] == u"GOOD" && parser.GetValue(u"GOOD") == u"read";
+}
+
+class MessageFileFaultsTest : public testsupport::TempDirTest {
+protected:
+    void SetUp() override {
+        testsupport::TempDirTest::SetUp();
+        WriteUtf16("good.txt", u"GOOD = \"read\"\n");
+    }
+    // Registers the odd file before the good one: the odd one is skipped,
+    // the good one still read.
+    bool LoadOddThenGood(const std::string& odd) {
+        CQelMSGParser parser;
+        parser.AddPath(Path(odd));
+        parser.AddPath(Path("good.txt"));
+        return parser.Load() && OnlyGoodKeyLoaded(parser);
+    }
+    // Writes units as UTF-16 LE after the mark, less the last `drop` bytes.
+    void WriteCut(const std::string& name, std::u16string_view units, std::size_t drop) {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t c : units) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        bytes.resize(bytes.size() - drop);
+        WriteBytes(name, bytes);
+    }
+    // Peak memory of loading name alone, in a child; the child checks the
+    // table with `check` and reports the growth in kB.
+    long LoadedInChildKb(const std::string& name, bool (*check)(CQelMSGParser&)) {
+        CString path = Path(name);
+        testsupport::ChildResult child = testsupport::RunInChild(
+            [&](std::string& report) {
+                CQelMSGParser parser;
+                parser.AddPath(path);
+                bool loaded = false;
+                long growth = testsupport::PeakRssGrowthKb([&] { loaded = parser.Load(); });
+                report = std::to_string(growth);
+                return loaded && check(parser) ? 0 : 1;
+            },
+            std::chrono::seconds(120));
+        EXPECT_TRUE(child.finished);
+        EXPECT_EQ(child.exitCode, 0) << "the table after loading " << name;
+        return child.report.empty() ? -1 : std::stol(child.report);
+    }
+};
+
+}  // namespace
+
+TEST_F(MessageFileFaultsTest, FolderIsSkipped) {
+    std::filesystem::create_directory(m_dir / "folder.txt");
+    EXPECT_TRUE(LoadOddThenGood("folder.txt"));
+}
+
+TEST_F(MessageFileFaultsTest, SymbolicLinkLoopIsSkipped) {
+    std::filesystem::create_symlink(m_dir / "b.txt", m_dir / "a.txt");
+    std::filesystem::create_symlink(m_dir / "a.txt", m_dir / "b.txt");
+    EXPECT_TRUE(LoadOddThenGood("a.txt"));
+}
+
+// Opening a FIFO for reading waits for a writer; Load must not.
+TEST_F(MessageFileFaultsTest, FifoIsSkippedWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(Native("fifo.txt").c_str(), 0644), 0);
+    testsupport::ChildResult child = testsupport::RunInChild(
+        [&](std::string&) { return LoadOddThenGood("fifo.txt") ? 0 : 1; }, std::chrono::seconds(20));
+    EXPECT_TRUE(child.finished) << "Load blocked on a FIFO";
+    EXPECT_EQ(child.exitCode, 0);
+}
+
+// Mode 000 stops only users other than root, so as root the check runs as
+// nobody in a child process.
+TEST_F(MessageFileFaultsTest, UnreadableFileIsSkipped) {
+    WriteUtf16("secret.txt", u"SECRET = \"hidden\"\n");
+    ASSERT_EQ(::chmod(Native("secret.txt").c_str(), 0), 0);
+    const passwd* nobody = ::getuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (::getuid() == 0 && nobody == nullptr) GTEST_SKIP() << "running as root and there is no user nobody";
+    if (nobody != nullptr) std::filesystem::permissions(m_dir, std::filesystem::perms::all);
+
+    testsupport::ChildResult child = testsupport::RunInChild(
+        [&](std::string&) {
+            if (nobody != nullptr && (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+                                      ::setuid(nobody->pw_uid) != 0))
+                return 2;
+            if (::access(Native("secret.txt").c_str(), R_OK) == 0) return 3;
+            return LoadOddThenGood("secret.txt") ? 0 : 1;
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(child.finished);
+    EXPECT_EQ(child.exitCode, 0) << "2: could not become nobody, 3: the file stayed readable, 1: wrong table";
+}
+
+// A byte left over at the end is ignored; a lone surrogate is one more unit.
+TEST_F(MessageFileFaultsTest, FileCutInsideAUnitOrASurrogatePair) {
+    struct Case {
+        const char* what;
+        std::u16string_view units;
+        std::size_t dropBytes;
+        std::u16string_view key;
+        std::u16string expected;
+    } cases[] = {
+        // The closing quote loses its high byte, so the last unit is the c,
+        // which the quoted form drops.
+        {"inside a unit", u"CUT = \"abc\"", 1, u"CUT", u"ab"},
+        {"inside a unit, last of several lines", u"A = \"1\"\nCUT = \"abc\"", 1, u"CUT", u"ab"},
+        {"after a high surrogate", u"CUT = \"ab\xD83D", 0, u"CUT", u"ab"},
+        {"after a high surrogate, reference", u"CUT = ab\xD83D", 0, u"CUT",
+         std::u16string(u"ab\xD83D") + std::u16string(kUnregistered)},
+        {"inside the low surrogate", u"CUT = ab\xD83D\xDE00", 1, u"CUT",
+         std::u16string(u"ab\xD83D") + std::u16string(kUnregistered)},
+        {"inside the low surrogate, quoted", u"CUT = \"ab\xD83D\xDE00", 1, u"CUT", u"ab"},
+    };
+    for (const Case& c : cases) {
+        WriteCut("cut.txt", c.units, c.dropBytes);
+        CQelMSGParser parser;
+        parser.AddPath(Path("cut.txt"));
+        EXPECT_TRUE(parser.Load()) << c.what;
+        EXPECT_TRUE(SameText(c.expected, parser.GetValue(CString(c.key)))) << c.what;
+    }
+}
+
+// 200 MB: one key and a text of about 100 million units.
+TEST_F(MessageFileFaultsTest, LineOfTwoHundredMegabytes) {
+    constexpr std::size_t kFileBytes = 200u << 20;
+    const std::u16string head = u"BIG = \"";
+    const std::size_t textUnits = (kFileBytes - 2) / 2 - head.size() - 1;
+    {
+        std::ofstream out(Native("big.txt"), std::ios::binary);
+        std::string bytes = "\xFF\xFE";
+        for (char16_t c : head) bytes += {static_cast<char>(c), '\0'};
+        out << bytes;
+        std::string chunk(1 << 20, '\0');
+        for (std::size_t i = 0; i < chunk.size(); i += 2) chunk[i] = 'a';
+        for (std::size_t left = textUnits; left > 0;) {
+            std::size_t units = std::min(left, chunk.size() / 2);
+            out.write(chunk.data(), static_cast<std::streamsize>(units * 2));
+            left -= units;
+        }
+        out.write("\"\0", 2);
+        ASSERT_TRUE(out.good());
+    }
+    ASSERT_EQ(std::filesystem::file_size(m_dir / "big.txt"), kFileBytes);
+    static std::size_t expectedUnits;
+    expectedUnits = textUnits;
+    long growthKb = LoadedInChildKb("big.txt", [](CQelMSGParser& parser) {
+        CString text = parser.GetValue(u"BIG");
+        return static_cast<std::size_t>(text.GetLength()) == expectedUnits && text[0] == u'a' &&
+               text[text.GetLength() - 1] == u'a';
+    });
+    EXPECT_GT(growthKb, 0);
+    EXPECT_LT(growthKb, kMemoryFactor * static_cast<long>(kFileBytes >> 10)) << growthKb << " kB";
+}
+
+TEST_F(MessageFileFaultsTest, TwoMillionBlankAndCommentLines) {
+    constexpr int kLines = 2'000'000;
+    const std::u16string_view kFiller[] = {u"", u"   ", u"; comment", u"// comment = \"x\"", u"\t;", u"\r"};
+    std::u16string text;
+    for (int i = 0; i < kLines; ++i) {
+        text += kFiller[i % 6];
+        text += u'\n';
+    }
+    text += u"END = \"yes\"";
+    WriteUtf16("comments.txt", text);
+    long growthKb = LoadedInChildKb("comments.txt", [](CQelMSGParser& parser) {
+        CStringArray keys;
+        parser.GetKeys(keys);
+        return keys.GetSize() == 1 && parser.GetValue(u"END") == u"yes";
+    });
+    auto fileKb = static_cast<long>(std::filesystem::file_size(m_dir / "comments.txt") >> 10);
+    EXPECT_LT(growthKb, kMemoryFactor * fileKb) << growthKb << " kB for a file of " << fileKb << " kB";
+}
