@@ -6,6 +6,7 @@
 #include "NativePath.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,10 +108,23 @@ int _wsplitpath(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* d
     return ERANGE;
 }
 
+// Opening a FIFO for reading waits for a writer, so a reader opens without
+// waiting and then reads as usual; what it opened is checked by the caller.
+static std::FILE* openForReading(const std::string& native, const std::string& mode) {
+    int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* file = nullptr;
+    if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) file = ::fdopen(fd, mode.c_str());
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
 std::FILE* _wfopen(const WCHAR* path, const WCHAR* mode) {
     std::string native = ToNativePath(path);
     std::string narrowMode = CString(mode).ToUtf8();
     if (native.empty() || narrowMode.empty()) return nullptr;
+    if (narrowMode == "r" || narrowMode == "rb") return openForReading(native, narrowMode);
     return std::fopen(native.c_str(), narrowMode.c_str());
 }
 

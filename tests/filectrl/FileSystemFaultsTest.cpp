@@ -1,6 +1,7 @@
 // File-system faults on real files: copies that fail half-way or cannot
 // start, and paths of 4,000 units, both within the system's limit (they must
 // work) and beyond it (they must fail cleanly, creating nothing).
+#include "ChildProcess.h"
 #include "TestSupport.h"
 
 #include "CQelMSGFileCtrl.h"
@@ -8,6 +9,9 @@
 #include "CQelMSGParser.h"
 #include "LongPath.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -23,7 +27,7 @@ protected:
         for (char16_t& c : root) c = c == u'/' ? u'\\' : c;
         return root + u"\\";
     }
-    static std::string Native(const std::u16string& path) {
+    static std::string NativeOf(const std::u16string& path) {
         std::string native = CString(path).ToUtf8();
         for (char& c : native) c = c == '\\' ? '/' : c;
         return native;
@@ -51,6 +55,19 @@ TEST_F(FileSystemFaultsTest, FailedCopiesLeaveSourceAndFoldersAlone) {
     EXPECT_EQ(std::filesystem::directory_iterator(m_dir / "folder"), std::filesystem::directory_iterator());
 }
 
+// Opening a FIFO for reading waits for a writer; a copy from one must be
+// refused at once, as from any source that is not a regular file.
+TEST_F(FileSystemFaultsTest, CopyFromAFifoIsRefusedWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(Native("fifo").c_str(), 0600), 0);
+    CString fifo = Path("fifo");
+    CString copy = Path("copy");
+    testsupport::ChildResult child = testsupport::RunInChild(
+        [&](std::string&) { return CQelMSGFileCtrl::CopyFileW(fifo, copy) ? 1 : 0; }, std::chrono::seconds(20));
+    EXPECT_TRUE(child.finished) << "CopyFileW blocked on a FIFO";
+    EXPECT_EQ(child.exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "copy"));
+}
+
 // 4,000 ASCII units stay under the system's path limit: every function
 // works on them, folder by folder, as on short paths.
 TEST_F(FileSystemFaultsTest, LongPathWithinTheSystemLimitWorks) {
@@ -60,8 +77,8 @@ TEST_F(FileSystemFaultsTest, LongPathWithinTheSystemLimitWorks) {
     for (std::size_t at = file.find(u'\\', Root().size()); at != std::u16string::npos; at = file.find(u'\\', at + 1)) {
         ASSERT_TRUE(CQelMSGFileCtrl::MakeDirectory(file.substr(0, at).c_str())) << at;
     }
-    ASSERT_TRUE(std::filesystem::is_directory(Native(folder)));
-    WriteBytes(Native(file).substr(m_dir.string().size() + 1), std::string("\xFF\xFE" "A\0=\0\"\0x\0\"\0\n\0", 14));
+    ASSERT_TRUE(std::filesystem::is_directory(NativeOf(folder)));
+    WriteBytes(NativeOf(file).substr(m_dir.string().size() + 1), std::string("\xFF\xFE" "A\0=\0\"\0x\0\"\0\n\0", 14));
 
     EXPECT_TRUE(CQelMSGFileCtrl::FileExists(file.c_str()));
     EXPECT_FALSE(CQelMSGFileCtrl::IsReadOnlyFile(file.c_str()));
@@ -78,7 +95,7 @@ TEST_F(FileSystemFaultsTest, LongPathWithinTheSystemLimitWorks) {
     const std::u16string copy = folder + u"\\copy.txt";
     EXPECT_TRUE(CQelMSGFileCtrl::CopyFileW(file.c_str(), Path("short.txt")));
     EXPECT_TRUE(CQelMSGFileCtrl::CopyFileW(Path("short.txt"), copy.c_str()));
-    EXPECT_EQ(ReadBytes(Native(copy).substr(m_dir.string().size() + 1)), ReadBytes("short.txt"));
+    EXPECT_EQ(ReadBytes(NativeOf(copy).substr(m_dir.string().size() + 1)), ReadBytes("short.txt"));
 
     CStringArray names;
     EXPECT_EQ(CQelMSGFileCtrl::FindFolder(CString(Parent(folder)), names), 1);
@@ -92,7 +109,7 @@ TEST_F(FileSystemFaultsTest, LongPathWithinTheSystemLimitWorks) {
     // The shortcut's folder part is longer than the splitter's 256 units.
     const std::u16string link = folder + u"\\link.lnk";
     EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(file.c_str(), link.c_str(), u"d", nullptr, nullptr, -1, 0, 1));
-    EXPECT_FALSE(std::filesystem::exists(Native(link)));
+    EXPECT_FALSE(std::filesystem::exists(NativeOf(link)));
 }
 
 // 4,000 Korean units are 12,000 bytes natively, beyond the system's path
@@ -100,7 +117,7 @@ TEST_F(FileSystemFaultsTest, LongPathWithinTheSystemLimitWorks) {
 TEST_F(FileSystemFaultsTest, LongPathBeyondTheSystemLimitFailsCleanly) {
     const std::u16string file = longpath::Make(Root(), u"폴더", u"파일.txt");
     ASSERT_EQ(file.size(), static_cast<std::size_t>(longpath::kLength));
-    ASSERT_GT(Native(file).size(), 4096u);
+    ASSERT_GT(NativeOf(file).size(), 4096u);
     const std::u16string folder = Parent(file);
     WriteUtf16("short.txt", u"A = \"x\"\n");
 
