@@ -29,7 +29,8 @@ TARGET_SIZES = ("100000", "1000000")  # entries; lines and copy run one size onl
 
 
 def parse_name(name):
-    """group/peer/size[/manual_time|/iterations:1...] -> (group, peer, size)."""
+    """group/peer/size[/manual_time|/iterations:1...] -> (group, peer, size);
+    a name of another form stands whole as its group."""
     parts = name.split("/")
     if len(parts) < 3:
         return name, "", ""
@@ -84,7 +85,8 @@ def print_figures(runs):
         rate = human_rate(b["bytes_per_second"], "B/s") if "bytes_per_second" in b else ""
         memory = f"{b['bytes_per_entry']:.0f} (file {b['file_bytes_per_entry']:.0f})" if "bytes_per_entry" in b else ""
         time = human_time(seconds(b)) if not memory else ""
-        print(f"| {group}/{peer} | {size} | {time} | {items} | {rate} | {memory} |")
+        label = f"{group}/{peer}" if peer else group
+        print(f"| {label} | {size} | {time} | {items} | {rate} | {memory} |")
 
 
 def verdict(value, limit):

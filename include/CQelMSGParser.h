@@ -72,11 +72,17 @@ public:
     void GetKeys(CStringArray& keys);
 
 private:
-    // Splits one trimmed line that is neither blank nor a comment. key views
-    // line; value views line, the table or scratch.
-    void DivideOrGetString(std::u16string_view line, std::u16string_view& key, std::u16string_view& value,
-                           std::u16string& scratch);
+    // Splits one trimmed line that is neither blank nor a comment into its
+    // key and its text (viewing line or scratch), or, in the reference form,
+    // the key whose text it takes, looked up when the entry is inserted:
+    // true then.
+    static bool DivideOrGetString(std::u16string_view line, std::u16string_view& key, std::u16string_view& value,
+                                  std::u16string& scratch);
     void LoadFile(const CString& path);
+    // GetValue of a key given as units, so CQelMSGFunction looks up a host's
+    // key without copying it into a CString first.
+    friend class CQelMSGFunction;
+    CString LookUp(std::u16string_view key);
 
     std::unique_ptr<CQelMSGTable> m_mapMessage;
     std::vector<CString> m_vecFilePath;

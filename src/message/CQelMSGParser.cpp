@@ -4,21 +4,35 @@
 
 #include "CQelMSGFileCtrl.h"
 #include "CQelMSGTable.h"
+#include "UnitScan.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
 constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
 constexpr std::u16string_view kMarker = u"/**/";
 
+// Most units are printable ASCII, which is never white space.
+bool isWhiteSpace(char16_t ch) noexcept { return (ch <= 0x20 || ch >= 0x85) && CString::IsWhiteSpace(ch); }
+
 std::u16string_view trimmed(std::u16string_view text) noexcept {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && CString::IsWhiteSpace(text[begin])) ++begin;
-    while (end > begin && CString::IsWhiteSpace(text[end - 1])) --end;
+    while (begin < end && isWhiteSpace(text[begin])) ++begin;
+    while (end > begin && isWhiteSpace(text[end - 1])) --end;
     return text.substr(begin, end - begin);
 }
+
+// Position of the first unit equal to a or b, or npos.
+std::size_t positionOf(std::u16string_view text, char16_t a, char16_t b) noexcept {
+    const char16_t* end = text.data() + text.size();
+    const char16_t* hit = FindUnit(text.data(), end, a, b);
+    return hit == end ? std::u16string_view::npos : static_cast<std::size_t>(hit - text.data());
+}
+
+std::size_t positionOf(std::u16string_view text, char16_t a) noexcept { return positionOf(text, a, a); }
 
 bool isBlankOrComment(std::u16string_view line) noexcept {
     return line.empty() || line[0] == u';' || (line.size() >= 2 && line[0] == u'/' && line[1] == u'/');
@@ -27,7 +41,7 @@ bool isBlankOrComment(std::u16string_view line) noexcept {
 // One left-to-right pass: \\ \n \t \r and "" are the escapes; any other
 // backslash or quote stays. Returns text itself when it holds none.
 std::u16string_view unescaped(std::u16string_view text, std::u16string& scratch) {
-    std::size_t first = text.find_first_of(u"\\\"");
+    std::size_t first = positionOf(text, u'\\', u'"');
     if (first == std::u16string_view::npos) return text;
     scratch.assign(text.substr(0, first));
     for (std::size_t i = first; i < text.size(); ++i) {
@@ -56,6 +70,56 @@ CString markedKey(std::u16string_view key) {
     out.ReleaseBuffer(length);
     return out;
 }
+
+// Entries parsed ahead of their insertion: the index slots they need are
+// fetched from memory while the next lines are parsed, instead of one miss
+// at a time. They are inserted in file order, each reference resolved then,
+// so the table is the one a line-by-line reading gives.
+class PendingEntries {
+public:
+    static constexpr std::size_t kCapacity = 16;
+
+    bool IsFull() const noexcept { return m_count == kCapacity; }
+
+    // Copies key and value, which view the reader's buffer. referenceHash is
+    // the hash of value when value names a key (reference), else unused.
+    void Add(std::u16string_view key, std::uint32_t hash, std::u16string_view value, bool reference,
+             std::uint32_t referenceHash) {
+        std::size_t keyAt = m_units.size();
+        m_units.append(key).append(value);
+        m_entries[m_count++] = {keyAt, key.size(), value.size(), hash, referenceHash, reference};
+    }
+
+    // Inserts every entry in order and empties the list.
+    void InsertInto(CQelMSGTable& table, std::u16string& scratch) {
+        for (std::size_t i = 0; i < m_count; ++i) {
+            const Entry& e = m_entries[i];
+            std::u16string_view key(m_units.data() + e.key, e.keyLength);
+            std::u16string_view value(m_units.data() + e.key + e.keyLength, e.valueLength);
+            if (e.reference && !table.Find(value, e.referenceHash, value)) {
+                scratch.assign(value).append(kUnregistered);
+                value = scratch;
+            }
+            table.Insert(key, e.hash, value);
+        }
+        m_count = 0;
+        m_units.clear();
+    }
+
+private:
+    struct Entry {
+        std::size_t key;  // where the key starts in m_units; the value follows it
+        std::size_t keyLength;
+        std::size_t valueLength;
+        std::uint32_t hash;
+        std::uint32_t referenceHash;
+        bool reference;  // the value names the key whose text it takes
+    };
+
+    Entry m_entries[kCapacity];
+    std::size_t m_count = 0;
+    std::u16string m_units;
+};
 
 }  // namespace
 
@@ -95,42 +159,51 @@ void CQelMSGParser::LoadFile(const CString& path) {
     CQelMSGTextStream stream;
     if (!stream.Open(path)) return;
     std::u16string scratch;
+    PendingEntries pending;
     std::u16string_view line;
     std::u16string_view key;
     std::u16string_view value;
-    while (stream.ReadLine(line)) {
-        line = trimmed(line);
-        if (isBlankOrComment(line)) continue;
-        DivideOrGetString(line, key, value, scratch);
-        m_mapMessage->Insert(key, CQelMSGTable::Hash(key), value);
+    try {
+        while (stream.ReadLine(line)) {
+            line = trimmed(line);
+            if (isBlankOrComment(line)) continue;
+            bool reference = DivideOrGetString(line, key, value, scratch);
+            std::uint32_t hash = CQelMSGTable::Hash(key);
+            std::uint32_t referenceHash = reference ? CQelMSGTable::Hash(value) : 0;
+            m_mapMessage->Prefetch(hash);
+            if (reference) m_mapMessage->Prefetch(referenceHash);
+            pending.Add(key, hash, value, reference, referenceHash);
+            if (pending.IsFull()) pending.InsertInto(*m_mapMessage, scratch);
+        }
+    } catch (...) {
+        // What was read before the failure stays in the table.
+        pending.InsertInto(*m_mapMessage, scratch);
+        throw;
     }
+    pending.InsertInto(*m_mapMessage, scratch);
 }
 
-void CQelMSGParser::DivideOrGetString(std::u16string_view line, std::u16string_view& key,
+bool CQelMSGParser::DivideOrGetString(std::u16string_view line, std::u16string_view& key,
                                       std::u16string_view& value, std::u16string& scratch) {
-    std::size_t equals = line.find(u'=');
+    std::size_t equals = positionOf(line, u'=');
     std::u16string_view keyPart = equals == std::u16string_view::npos ? std::u16string_view() : line.substr(0, equals);
-    std::size_t marker = keyPart.find(kMarker);
+    std::size_t marker = positionOf(keyPart, u'/') == std::u16string_view::npos ? std::u16string_view::npos : keyPart.find(kMarker);
     key = trimmed(marker == std::u16string_view::npos ? keyPart : keyPart.substr(marker + kMarker.size()));
 
     // The value part starts one past the key's length, counted from the
     // start of the line, whatever stood there.
     std::u16string_view valuePart = line.substr(std::min(key.size() + 1, line.size()));
-    std::size_t quote = valuePart.find(u'"');
+    std::size_t quote = positionOf(valuePart, u'"');
     if (quote != std::u16string_view::npos) {
         // Between the first quote and the last unit, which is dropped whatever it is.
         std::u16string_view text;
         if (valuePart.size() >= quote + 2) text = valuePart.substr(quote + 1, valuePart.size() - quote - 2);
         value = unescaped(text, scratch);
-        return;
+        return false;
     }
-    std::size_t reference = valuePart.find(u'=');
-    std::u16string_view name =
-        trimmed(reference == std::u16string_view::npos ? valuePart : valuePart.substr(reference + 1));
-    if (m_mapMessage->Find(name, CQelMSGTable::Hash(name), value)) return;
-    scratch.assign(name);
-    scratch.append(kUnregistered);
-    value = scratch;
+    std::size_t reference = positionOf(valuePart, u'=');
+    value = trimmed(reference == std::u16string_view::npos ? valuePart : valuePart.substr(reference + 1));
+    return true;
 }
 
 CQelMSGTextStream& CQelMSGParser::GetLine(CQelMSGTextStream& stream, CString& line) {
@@ -140,13 +213,14 @@ CQelMSGTextStream& CQelMSGParser::GetLine(CQelMSGTextStream& stream, CString& li
     return stream;
 }
 
-CString CQelMSGParser::GetValue(const CString& key) {
+CString CQelMSGParser::GetValue(const CString& key) { return LookUp(key.View()); }
+
+CString CQelMSGParser::LookUp(std::u16string_view key) {
     std::u16string_view text;
-    std::u16string_view name = key.View();
-    if (m_mapMessage->Find(name, CQelMSGTable::Hash(name), text)) {
+    if (m_mapMessage->Find(key, CQelMSGTable::Hash(key), text)) {
         return CString(text.data(), static_cast<int>(text.size()));
     }
-    return markedKey(name);
+    return markedKey(key);
 }
 
 bool CQelMSGParser::IsEmptyMap() { return m_mapMessage->GetCount() == 0; }

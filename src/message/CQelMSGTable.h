@@ -23,6 +23,12 @@ public:
     // Adds the entry unless key is present (the first definition wins);
     // true when added. text may view this table's own texts.
     bool Insert(std::u16string_view key, std::uint32_t hash, std::u16string_view text);
+    // Starts fetching what an Insert or Find of hash soon after will read.
+    void Prefetch(std::uint32_t hash) const noexcept {
+        if (!m_slots) return;
+        __builtin_prefetch(&m_slots[hash & m_mask]);
+        __builtin_prefetch(&m_tags[hash & m_mask]);
+    }
     std::size_t GetCount() const noexcept { return m_count; }
     void Clear() noexcept;
     // Every key, in unit order (unsigned 16-bit units, a prefix first).

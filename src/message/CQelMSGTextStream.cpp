@@ -4,13 +4,11 @@
 #include "CQelMSGParser.h"
 
 #include "NativeFile.h"
+#include "UnitScan.h"
 
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__) && defined(__x86_64__)
-#  include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -25,26 +23,6 @@ std::size_t markLength(TEXT_ENCODING encoding) {
         case TEXT_ENCODING_UTF32BE: return 4;
         default: return 2;
     }
-}
-
-// The first line feed, NUL or FFFF unit in [p, end), or end.
-const char16_t* findSpecial(const char16_t* p, const char16_t* end) noexcept {
-#if defined(__SSE2__) && defined(__x86_64__)
-    const __m128i lf = _mm_set1_epi16(kLineFeed);
-    const __m128i ffff = _mm_set1_epi16(-1);
-    const __m128i zero = _mm_setzero_si128();
-    for (; end - p >= 8; p += 8) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, zero)),
-                                   _mm_cmpeq_epi16(v, ffff));
-        int mask = _mm_movemask_epi8(hit);
-        if (mask != 0) return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
-    }
-#endif
-    for (; p < end; ++p) {
-        if (*p == kLineFeed || *p == 0 || *p == kEndOfText) return p;
-    }
-    return end;
 }
 
 void swapUnits(char16_t* p, std::size_t n) noexcept {
@@ -236,7 +214,7 @@ bool CQelMSGTextStream::ReadLine(std::u16string_view& line) {
     std::size_t scan = s.pos;
     for (;;) {
         const char16_t* base = s.units.get();
-        const char16_t* hit = findSpecial(base + scan, base + s.fill);
+        const char16_t* hit = FindUnit(base + scan, base + s.fill, kLineFeed, 0, kEndOfText);
         if (hit != base + s.fill) {
             std::size_t at = static_cast<std::size_t>(hit - base);
             if (*hit == 0) {

@@ -7,13 +7,23 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 namespace {
 
-class TextChecksTest : public testsupport::TempDirTest {};
+class TextChecksTest : public testsupport::TempDirTest {
+protected:
+    // Names that exist (but the first) and are no regular files to read.
+    std::vector<const char*> MakeUnreadables() {
+        std::filesystem::create_directory(m_dir / "folder");
+        testsupport::MakeFifo(Native("fifo"));
+        testsupport::MakeSocketFile(Native("socket"));
+        return {"missing.txt", "folder", "fifo", "socket"};
+    }
+};
 
 TEST_F(TextChecksTest, NullPathGivesFalseOrZero) {
     TEXT_ENCODING encoding = TEXT_ENCODING_UTF8;
@@ -82,10 +92,7 @@ TEST_F(TextChecksTest, ByteOrderMarks) {
 }
 
 TEST_F(TextChecksTest, FilesThatCannotBeOpenedHaveNoMark) {
-    std::filesystem::create_directory(m_dir / "folder");
-    testsupport::MakeFifo(Native("fifo"));
-    testsupport::MakeSocketFile(Native("socket"));
-    for (const char* name : {"missing.txt", "folder", "fifo", "socket"}) {
+    for (const char* name : MakeUnreadables()) {
         SCOPED_TRACE(name);
         CString path = Path(name);
         bool opened = true;
@@ -146,10 +153,7 @@ TEST_F(TextChecksTest, LineCountsOfLargeFilesMatchTheBytes) {
 }
 
 TEST_F(TextChecksTest, NoLinesWithoutAReadableFile) {
-    std::filesystem::create_directory(m_dir / "folder");
-    testsupport::MakeFifo(Native("fifo"));
-    testsupport::MakeSocketFile(Native("socket"));
-    for (const char* name : {"missing.txt", "folder", "fifo", "socket"}) {
+    for (const char* name : MakeUnreadables()) {
         SCOPED_TRACE(name);
         CString path = Path(name);
         std::uint64_t lines = 99;
