@@ -1,6 +1,7 @@
 // Fuzzes whole message files through Load: whatever follows, a known first
 // line reads as it says in every encoding the marks name, every key can be
-// looked up, a file without a mark gives nothing, and loading again adds nothing.
+// looked up, a file without a mark gives nothing, and loading again adds
+// nothing. On request the fuzzed bytes sit across the reader's first block end.
 #include "CQelMSGParser.h"
 #include "FuzzFile.h"
 #include "FuzzSupport.h"
@@ -61,6 +62,27 @@ std::string Encoded(std::u16string_view ascii, Mark mark) {
     return out;
 }
 
+// Where the reader's first block of the file ends, in bytes after the mark:
+// 64K units of UTF-16, or 64K bytes of the other forms.
+std::size_t FirstBlockBytes(Mark mark) { return mark == Mark::Utf16le || mark == Mark::Utf16be ? 131072 : 65536; }
+
+std::size_t UnitBytes(Mark mark) {
+    switch (mark) {
+    case Mark::Utf16le:
+    case Mark::Utf16be: return 2;
+    case Mark::Utf32be: return 4;
+    default: return 1;
+    }
+}
+
+// A comment line that brings what follows up to `before` bytes short of the
+// first block's end, so that the fuzzed bytes straddle it.
+std::u16string PaddingComment(Mark mark, std::size_t used, std::size_t before) {
+    std::size_t bytes = FirstBlockBytes(mark) - used - before;
+    std::size_t units = bytes / UnitBytes(mark);
+    return u";" + std::u16string(units - 2, u'p') + u"\n";
+}
+
 // Every key can be looked up; its text is appended to texts.
 void CheckEveryKey(CQelMSGParser& parser, CStringArray& keys, std::vector<CString>& texts) {
     parser.GetKeys(keys);
@@ -77,7 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const fuzzsupport::ScratchFile file("file");
     std::string bytes(reinterpret_cast<const char*>(data), size);
     Mark mark = MarkOf(bytes);
-    if (mark != Mark::None) bytes.insert(MarkLength(mark), Encoded(kKnownLine, mark));
+    // A last byte from F0 up asks for the fuzzed bytes at the first block's end.
+    if (mark != Mark::None) {
+        std::string known = Encoded(kKnownLine, mark);
+        if (size > 0 && data[size - 1] >= 0xF0)
+            known += Encoded(PaddingComment(mark, known.size(), data[size - 1] & 0x0F), mark);
+        bytes.insert(MarkLength(mark), known);
+    }
     file.Write(bytes);
 
     CQelMSGParser parser;

@@ -106,6 +106,12 @@ TEST_F(FileSystemFaultsTest, LongPathWithinTheSystemLimitWorks) {
     EXPECT_TRUE(parser.Load());
     EXPECT_TRUE(SameText(u"x", parser.GetValue(u"A")));
 
+    // A long target is the setters' business, whose results are not
+    // examined: both kinds of shortcut are still saved.
+    EXPECT_TRUE(CQelMSGFileCtrl::CreateShortcut(file.c_str(), Path("long.lnk"), nullptr, nullptr, file.c_str(), 0, 0, 1));
+    EXPECT_TRUE(CQelMSGFileCtrl::CreateShortcut(file.c_str(), Path("long.url"), nullptr, nullptr, nullptr, 0, 0, 1));
+    EXPECT_NE(ReadBytes("long.url").find("URL=" + CString(file).ToUtf8()), std::string::npos);
+
     // The shortcut's folder part is longer than the splitter's 256 units.
     const std::u16string link = folder + u"\\link.lnk";
     EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(file.c_str(), link.c_str(), u"d", nullptr, nullptr, -1, 0, 1));

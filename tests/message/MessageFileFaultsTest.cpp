@@ -23,8 +23,9 @@ using testsupport::SameText;
 namespace {
 
 constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
-// Load may hold a file's units a few times over (read buffer, line, text).
-constexpr long kMemoryFactor = 4;
+// Load may hold a huge line's units a few times over (read buffer, the
+// entry waiting for insertion, the table's copy; more under the sanitizers).
+constexpr long kMemoryFactor = 6;
 
 // A Load after which the good file's key is there and nothing else is.
 bool OnlyGoodKeyLoaded(CQelMSGParser& parser) {
