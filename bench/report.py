@@ -43,7 +43,10 @@ def load_runs(paths):
     repetitions = defaultdict(list)
     for path in paths:
         with open(path, encoding="utf-8") as f:
-            data = json.load(f)
+            text = f.read()
+        if not text.strip():
+            continue  # a program whose benchmarks a filter left out writes nothing
+        data = json.loads(text)
         for b in data.get("benchmarks", []):
             if b.get("run_type", "iteration") == "iteration" and "error_occurred" not in b:
                 repetitions[parse_name(b["name"])].append(b)

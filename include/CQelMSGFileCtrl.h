@@ -27,7 +27,7 @@ enum TEXT_ENCODING : std::int32_t {
 
 class QEL_MSG_API CQelMSGFileCtrl {
 public:
-    // The path object.
+    // The path object: empty, split from path, or a copy of the three pieces.
     CQelMSGFileCtrl();
     CQelMSGFileCtrl(const WCHAR* path);
     CQelMSGFileCtrl(const CQelMSGFileCtrl& other);
@@ -46,7 +46,9 @@ public:
     CString GetFileNameExt();      // file.txt
     CString GetFilePathName();     // C:\dir\file
     CString GetFilePathNameExt();  // C:\dir\file.txt
+    // Whether the held path names an existing file or folder.
     bool FileExists();
+    // Fills status for the held path; false when it names nothing.
     bool GetFileStatus(CFileStatus& status);
 
     // C:\a\b => b, C:\a\b\ => b, C:\a\b\\ => (empty), C:\ => C:
@@ -60,10 +62,13 @@ public:
     CString GetAbbPathNameExt(CDC* pDC, RECT* rect);
 
     // Text file checks. A null path gives false (0 lines).
+    // Whether path names an existing file or folder.
     static bool FileExists(const WCHAR* path);
+    // Whether path exists and has no write permission bit set.
     static bool IsReadOnlyFile(const WCHAR* path);
     // False only when the file cannot be opened; encoding is NONE then.
     static bool GetTextFileEncodingInfo(const WCHAR* path, TEXT_ENCODING& encoding);
+    // Whether the file starts with one of the four byte order marks above.
     static bool IsUnicodeFile(const WCHAR* path);
     // Count of LF-separated lines; bytes after the last LF make one more.
     static std::uint64_t GetNumberOfFileLines(const WCHAR* path);
@@ -74,7 +79,12 @@ public:
     static bool GetRelativeToAbsolutePath(CString reference, CString path, CString& result);
 
     // File system operations.
+    // Copies source byte for byte over destination; false on any failed open,
+    // read, write or close, or when destination is the source file itself.
     static bool CopyFileW(const WCHAR* source, const WCHAR* destination);
+    // Writes a .lnk or .url (chosen by shortcutPath's extension) to target;
+    // description, arguments and iconPath only when not null, the icon only for
+    // iconIndex >= 0, the hot key only when not 0; true only when it was saved.
     static bool CreateShortcut(const WCHAR* target, const WCHAR* shortcutPath, const WCHAR* description,
                                const WCHAR* arguments, const WCHAR* iconPath, int iconIndex,
                                unsigned short hotKey, int showCommand);
@@ -85,6 +95,7 @@ public:
     static bool MakeDirectory(const WCHAR* path);
 
     // File names: the eight characters / * \ ? " < > | are forbidden.
+    // Whether name holds none of them (a null name is valid).
     static bool ValidateFileName(const WCHAR* name);
     static CString GetValidFileName(const WCHAR* name);  // each forbidden one becomes a space
 

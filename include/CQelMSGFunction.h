@@ -11,6 +11,7 @@
 // thread at a time. The utilities touch no shared state.
 class QEL_MSG_API CQelMSGFunction {
 public:
+    // Nothing to construct, copy or assign: the class holds no data.
     CQelMSGFunction();
     CQelMSGFunction(const CQelMSGFunction& other);
     virtual ~CQelMSGFunction();
@@ -25,6 +26,7 @@ public:
     // The key's text, or the key followed by " : 미등록 문자열". A null key
     // looks up the empty key.
     static CString GetValue(const WCHAR* key);
+    // True when the table holds no entry.
     static bool IsEmptyMap();
     // Empties the table and the file list; register files again before the
     // next LoadFile.

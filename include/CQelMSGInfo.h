@@ -18,6 +18,7 @@ public:
     // The four operations the host implements, in this order (Invoke second).
     // The library calls only Invoke: the framework's Invoke arrives here,
     // arguments and result unchanged.
+    // What each of the four means is the host's own affair.
     virtual bool Load() = 0;
     virtual std::int32_t Invoke(std::int32_t nParam1, std::int32_t nParam2) = 0;
     virtual CString GetText(const CString& key) = 0;

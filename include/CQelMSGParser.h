@@ -24,6 +24,7 @@ struct QEL_MSG_API DUP_STRING {
 // 00 00 FE FF UTF-32 BE); a unit FFFF ends the text.
 class QEL_MSG_API CQelMSGTextStream {
 public:
+    // A stream that is not open; Open gives it a file.
     CQelMSGTextStream();
     CQelMSGTextStream(const CQelMSGTextStream&) = delete;
     CQelMSGTextStream& operator=(const CQelMSGTextStream&) = delete;
@@ -32,7 +33,9 @@ public:
     // Opens a regular file that starts with a recognised mark, positioned
     // after the mark; false (and closed) otherwise.
     bool Open(const WCHAR* path);
+    // Closes the file, if any; the stream is then not open.
     void Close();
+    // Whether a file is open.
     bool IsOpen() const;
     // The next line: the units before the next line feed, cut at the first
     // NUL, of any length. The view lives until the next call. False when no
@@ -50,6 +53,7 @@ class CQelMSGTable;  // the table's storage: keys and texts in an arena, a hash 
 
 class QEL_MSG_API CQelMSGParser {
 public:
+    // An empty table, file list and duplicated-string list; not copyable.
     CQelMSGParser();
     CQelMSGParser(const CQelMSGParser&) = delete;
     CQelMSGParser& operator=(const CQelMSGParser&) = delete;
@@ -67,6 +71,7 @@ public:
     CQelMSGTextStream& GetLine(CQelMSGTextStream& stream, CString& line);
     // The key's text, or the key followed by " : 미등록 문자열".
     CString GetValue(const CString& key);
+    // True when the table holds no entry.
     bool IsEmptyMap();
     // Appends every key, in CString::Compare order.
     void GetKeys(CStringArray& keys);

@@ -2,31 +2,21 @@
 // reading little-endian fields from its bytes.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "RunProgram.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace linkfiles {
 
 struct LnkinfoRun {
     int status = -1;     // lnkinfo's exit status
-    std::string output;  // standard output and error together
+    std::string output;  // standard output, then standard error
 };
 
 inline LnkinfoRun RunLnkinfo(const std::string& path) {
-    LnkinfoRun run;
-    std::string command = "lnkinfo '" + path + "' 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-    int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    testsupport::ProgramRun run = testsupport::RunProgram({"lnkinfo", path});
+    return {run.status, run.out + run.err};
 }
 
 // Whether lnkinfo printed a line for the value: a tab, the label, tabs,

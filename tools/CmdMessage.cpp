@@ -1,5 +1,6 @@
 // ilanguage get and dump: message files registered in order and loaded, then
 // texts looked up by key or every entry listed as a message file line.
+#include "CQelMSGFileCtrl.h"
 #include "CQelMSGFunction.h"
 #include "CQelMSGParser.h"
 #include "Command.h"
@@ -9,6 +10,19 @@
 #include <string>
 
 namespace ilanguage {
+
+// Loading skips a file it cannot read without a word, so a mistyped name
+// would look like a file without the keys; the command names it and fails.
+static bool allReadable(const char* command, Args::const_iterator first, Args::const_iterator last) {
+    for (; first != last; ++first) {
+        if (!CQelMSGFileCtrl::IsUnicodeFile(CString::FromUtf8(*first))) {
+            std::fprintf(stderr, "ilanguage: %s: cannot read %s as a message file (missing, or no byte order mark)\n",
+                         command, first->c_str());
+            return false;
+        }
+    }
+    return true;
+}
 
 // The process-wide table has no list of its keys, so dump reads into a table of its own.
 static void loadFiles(CQelMSGParser& parser, Args::const_iterator first, Args::const_iterator last) {
@@ -27,6 +41,7 @@ static int runGet(const Args& args) {
     if (separator == args.end()) return Usage("get: expects FILE... -- KEY...");
     if (separator == args.begin()) return Usage("get: no message file given");
     if (separator + 1 == args.end()) return Usage("get: no key given");
+    if (!allReadable("get", args.begin(), separator)) return 1;
     for (auto file = args.begin(); file != separator; ++file) CQelMSGFunction::AddFile(CString::FromUtf8(*file));
     CQelMSGFunction::LoadFile();
     for (auto key = separator + 1; key != args.end(); ++key)
@@ -62,6 +77,7 @@ static std::u16string writtenText(std::u16string_view text) {
 
 static int runDump(const Args& args) {
     if (args.empty()) return Usage("dump: expects FILE...");
+    if (!allReadable("dump", args.begin(), args.end())) return 1;
     CQelMSGParser parser;
     loadFiles(parser, args.begin(), args.end());
     CStringArray keys;
@@ -74,13 +90,15 @@ static int runDump(const Args& args) {
 }
 
 static const bool registeredGet = RegisterCommand(
-    {"get", "FILE... -- KEY...", "loads the message files in order and prints each key's text as UTF-8, one a line",
+    {"get", "FILE... -- KEY...",
+     "loads the message files in order and prints each key's text as UTF-8, one a line; exit 1 when a file cannot be "
+     "read",
      runGet});
 
 static const bool registeredDump = RegisterCommand(
     {"dump", "FILE...",
      "loads the message files in order and prints every entry as KEY = \"text\", in key order, escaped to read "
-     "back as the same table (the README tells the two cases that cannot)",
+     "back as the same table (the README tells the two cases that cannot); exit 1 when a file cannot be read",
      runDump});
 
 }  // namespace ilanguage

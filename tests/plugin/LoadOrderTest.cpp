@@ -12,9 +12,9 @@ class LoadOrderTest : public testsupport::TempDirTest {};
 // and the object is forgotten while the table still holds what it loaded.
 TEST_F(LoadOrderTest, TheTableOutlivesTheLanguageObjectBothWays) {
     WriteUtf16("en.txt", u"TITLE=\"Title\"\n");
-    testsupport::ProgramResult run = testsupport::RunProgram({LOAD_ORDER_HELPER, ILANGUAGE_LIBRARY, Native("en.txt")});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output,
+    testsupport::ProgramRun run = testsupport::RunProgram({LOAD_ORDER_HELPER, ILANGUAGE_LIBRARY, Native("en.txt")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
               "made known: table empty\n"
               "made known: table filled after loading\n"
               "loaded: framework knows it, table filled\n"

@@ -130,6 +130,26 @@ TEST_F(CmdMessageTest, SampleFilesReadBackFromTheirDump) {
     ExpectRoundTrip({kSamples + "ko.txt", kSamples + "en.txt"});
 }
 
+// Loading alone would skip such a file silently and answer every key as unregistered.
+TEST_F(CmdMessageTest, AFileThatCannotBeReadFailsTheCommand) {
+    WriteUtf16("good.txt", u"A = \"a\"\r\n");
+    WriteUtf16("nomark.txt", u"A = \"a\"\r\n", false);
+    const std::vector<std::string> cases[] = {
+        {"get", Native("missing.txt"), "--", "A"},
+        {"get", Native("good.txt"), Native("nomark.txt"), "--", "A"},
+        {"dump", Native("good.txt"), Native("missing.txt")},
+        {"dump", Native("nomark.txt")},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        toolrun::Run run = RunIlanguage(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("ilanguage: " + args[0] + ": cannot read ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
+    }
+}
+
 TEST_F(CmdMessageTest, BadUsageExitsWithTwoAndOneLine) {
     const std::vector<std::string> cases[] = {
         {"get"}, {"get", "a.txt"}, {"get", "--", "KEY"}, {"get", "a.txt", "--"}, {"dump"},

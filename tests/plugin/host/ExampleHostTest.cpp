@@ -1,6 +1,6 @@
 // The example host on the sample message files: English texts, then Korean
 // after its own Invoke, reached through the framework, switched the language.
-#include "../RunProgram.h"
+#include "RunProgram.h"
 #include "TestSupport.h"
 
 namespace {
@@ -14,10 +14,10 @@ const std::string kEnglish =
 const std::string kSwitched = "Invoke(1, 1) through the framework: 1\n";
 
 std::string Host(const char* locale) {
-    testsupport::ProgramResult run = testsupport::RunProgram(
+    testsupport::ProgramRun run = testsupport::RunProgram(
         {"env", std::string("LC_ALL=") + locale, EXAMPLE_HOST, ILANGUAGE_SOURCE_DIR "/examples/lang"});
-    EXPECT_EQ(run.exitCode, 0) << locale;
-    return run.output;
+    EXPECT_EQ(run.status, 0) << locale;
+    return run.out;
 }
 
 TEST(ExampleHostTest, ShowsEnglishThenKoreanInUtf8) {
