@@ -1,5 +1,7 @@
-// Fuzzes the path object: split, join, abbreviation and the last path item,
-// each against the rules they promise rather than a copy of their code.
+// Fuzzes the path object: split, join, abbreviation (by length and by width)
+// and the last path item, each against the rules they promise rather than a
+// copy of their code.
+#include "CDC.h"
 #include "CQelMSGFileCtrl.h"
 #include "FuzzSupport.h"
 
@@ -74,6 +76,19 @@ void CheckAbbreviation(CQelMSGFileCtrl& object, int maxLength) {
     RequireSame(full, object.GetFilePathNameExt().View(), "abbreviating leaves the object as it was");
 }
 
+// With a font of a fixed advance, fitting W device units is fitting
+// floor(W / advance) units, so the pixel overload must agree with the other.
+void CheckPixelAbbreviation(CQelMSGFileCtrl& object, int maxLength, LONG advance, LONG left) {
+    CFixedAdvanceFont font(advance, 12);
+    CDC dc;
+    dc.SelectObject(&font);
+    RECT rect{left, 0, left + maxLength * advance + advance - 1, 12};
+    RECT copy = rect;
+    RequireSame(object.GetAbbPathNameExt(maxLength).View(), object.GetAbbPathNameExt(&dc, &rect).View(),
+                "the width fit agrees with the length fit");
+    Require(rect.left == copy.left && rect.right == copy.right, "the caller's rectangle is unchanged");
+}
+
 void CheckLastPathItem(std::u16string_view input) {
     std::u16string_view rest = input;
     if (!rest.empty() && rest.back() == u'\\') rest.remove_suffix(1);
@@ -101,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckPieces(copy, input);
 
     CheckAbbreviation(copy, maxLength);
+    CheckPixelAbbreviation(copy, maxLength, 1 + (data[1] >> 6) * 3, static_cast<std::int8_t>(data[1]));
     CheckLastPathItem(input);
     return 0;
 }
