@@ -58,9 +58,10 @@ void CheckUtf8Locale(const std::string& bytes, const std::u16string& units) {
 void CheckKoreanLocale(const std::string& bytes, const std::u16string& units) {
     std::u16string wide = ToWide(bytes);
     if (wide.find(u'\uFFFD') == std::u16string::npos) Require(ToNarrow(wide) == bytes, "EUC-KR round-trips");
+    // Some characters share a code (U+20A9 and U+FFE6 both become A3 DC), so
+    // it is the narrow form that must come back, not the units.
     std::string narrow = ToNarrow(units);
-    if (narrow.find('?') == std::string::npos && units.find(u'?') == std::u16string::npos)
-        RequireSame(units, ToWide(narrow), "representable text round-trips through EUC-KR");
+    Require(ToNarrow(ToWide(narrow)) == narrow, "EUC-KR text from units round-trips");
 }
 
 locale_t Locale(const char* name) { return newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr)); }
