@@ -113,6 +113,16 @@ thread_local std::string Scratch::t_scratch;
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// glibc's converters into a codeset that lacks them drop the language tag
+// characters (U+E0000 to U+E007F) instead of refusing them. The index of the
+// next one in text[from, units), as its surrogate pair, or units.
+std::size_t NextTagCharacter(const WCHAR* text, std::size_t from, std::size_t units) {
+    for (std::size_t i = from; i + 1 < units; ++i) {
+        if (text[i] == 0xDB40 && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDC7F) return i;
+    }
+    return units;
+}
+
 int Fail(DWORD error) {
     t_lastError = error;
     return 0;
@@ -172,17 +182,40 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWi
         Scratch scratch;
         std::string& out = scratch.Text();
         bool used = false;
-        Run(cd, reinterpret_cast<const char*>(text), units * sizeof(WCHAR), out,
-            [&](char*& in, std::size_t& inLeft, std::string& to) {
-                // A character is one unit, or a surrogate pair.
-                char16_t pair[2] = {};
-                std::memcpy(pair, in, inLeft >= 4 ? 4 : 2);
-                std::size_t step = IsHighSurrogate(pair[0]) && IsLowSurrogate(pair[1]) ? 4 : 2;
-                to.push_back(substitute);
-                used = true;
-                in += step;
-                inLeft -= step;
-            });
+        auto convert = [&](const WCHAR* from, std::size_t count, std::string& into) {
+            Run(cd, reinterpret_cast<const char*>(from), count * sizeof(WCHAR), into,
+                [&](char*& in, std::size_t& inLeft, std::string& to) {
+                    // A character is one unit, or a surrogate pair.
+                    char16_t pair[2] = {};
+                    std::memcpy(pair, in, inLeft >= 4 ? 4 : 2);
+                    std::size_t step = IsHighSurrogate(pair[0]) && IsLowSurrogate(pair[1]) ? 4 : 2;
+                    to.push_back(substitute);
+                    used = true;
+                    in += step;
+                    inLeft -= step;
+                });
+        };
+        std::size_t tag = NextTagCharacter(text, 0, units);
+        if (tag == units) {
+            convert(text, units, out);
+        } else {
+            // Each tag character alone, so that one the converter drops is substituted.
+            out.clear();
+            std::string piece;
+            for (std::size_t at = 0; at < units; tag = NextTagCharacter(text, at, units)) {
+                convert(text + at, tag - at, piece);
+                out += piece;
+                if (tag == units) break;
+                convert(text + tag, 2, piece);
+                if (piece.empty()) {
+                    out.push_back(substitute);
+                    used = true;
+                } else {
+                    out += piece;
+                }
+                at = tag + 2;
+            }
+        }
         if (usedDefaultChar != nullptr) *usedDefaultChar = used ? TRUE : FALSE;
         return Deliver(out.data(), out.size(), narrow, cbMultiByte);
     } catch (const std::bad_alloc&) {

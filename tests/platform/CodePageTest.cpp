@@ -57,6 +57,8 @@ TEST(CodePageTest, WideToNarrowFollowsTheThreadLocale) {
         {"ko_KR.EUC-KR", u"A€", "A\xA2\xE6", false},
         {"ko_KR.EUC-KR", u"café", "caf?", true},
         {"ko_KR.EUC-KR", u"x\xD83D\xDE00y", "x?y", true},  // one substitute for the pair
+        {"ko_KR.EUC-KR", u"a\xDB40\xDC20" u"b\xDB40\xDC7F", "a?b?", true},  // tag characters
+        {"C.UTF-8", u"a\xDB40\xDC20", "a\xF3\xA0\x80\xA0", false},
         {"C", u"한 b", "? b", true},
     };
     for (const NarrowCase& c : cases) {
