@@ -22,19 +22,15 @@ public:
 
     int GetSize() const noexcept { return m_nSize; }
     int GetCount() const noexcept { return m_nSize; }
-    int GetUpperBound() const noexcept { return m_nSize - 1; }
     bool IsEmpty() const noexcept { return m_nSize == 0; }
     // Room for elements, as the growth rule set it.
     int GetAllocSize() const noexcept { return m_nMaxSize; }
 
     const TYPE& GetAt(int index) const { return m_pData[checked(index)]; }
     TYPE& GetAt(int index) { return m_pData[checked(index)]; }
-    TYPE& ElementAt(int index) { return m_pData[checked(index)]; }
     void SetAt(int index, ARG_TYPE element) { m_pData[checked(index)] = element; }
     const TYPE& operator[](int index) const { return GetAt(index); }
     TYPE& operator[](int index) { return GetAt(index); }
-    const TYPE* GetData() const noexcept { return m_pData; }
-    TYPE* GetData() noexcept { return m_pData; }
 
     // A negative growBy keeps the current step.
     void SetSize(int newSize, int growBy = -1);
@@ -45,7 +41,6 @@ public:
         SetAtGrow(index, element);
         return index;
     }
-    void RemoveAt(int index, int count = 1);
     void RemoveAll() noexcept;
 
 private:
@@ -127,14 +122,6 @@ void CArray<TYPE, ARG_TYPE>::SetAtGrow(int index, ARG_TYPE element) {
         return;
     }
     m_pData[index] = element;
-}
-
-template <class TYPE, class ARG_TYPE>
-void CArray<TYPE, ARG_TYPE>::RemoveAt(int index, int count) {
-    if (index < 0 || count < 0 || index + count > m_nSize) AfxThrowInvalidArgException();
-    for (int i = index; i + count < m_nSize; ++i) m_pData[i] = std::move(m_pData[i + count]);
-    for (int i = m_nSize - count; i < m_nSize; ++i) m_pData[i].~TYPE();
-    m_nSize -= count;
 }
 
 template <class TYPE, class ARG_TYPE>

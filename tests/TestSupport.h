@@ -32,6 +32,24 @@ inline std::string Printable(std::u16string_view text) {
     return out;
 }
 
+// Each byte as two hex digits and a blank, for comparing narrow texts legibly.
+inline std::string Hex(std::string_view bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%02X ", c);
+        out += buf;
+    }
+    return out;
+}
+
+// unit written count times, for long paths and lines.
+inline std::u16string Repeat(std::u16string_view unit, int count) {
+    std::u16string out;
+    for (int i = 0; i < count; ++i) out += unit;
+    return out;
+}
+
 inline ::testing::AssertionResult SameText(std::u16string_view expected, const CString& actual) {
     if (actual.View() == expected) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "expected \"" << Printable(expected) << "\"\n  actual \""

@@ -98,10 +98,14 @@ static const bool registeredCopy =
 static const bool registeredShortcut = RegisterCommand(
     {"shortcut",
      "TARGET LINK [--description T] [--arguments A] [--icon FILE,INDEX] [--hotkey N] [--show N]",
-     "writes a shell link (LINK ending .lnk) or an Internet shortcut (.url)", runShortcut});
+     "writes a shell link (LINK ending .lnk) or an Internet shortcut (.url); exit 1 for another extension or a "
+     "failed save",
+     runShortcut});
 static const bool registeredFolders =
-    RegisterCommand({"folders", "DIR", "lists the folders directly inside DIR, one a line", runFolders});
+    RegisterCommand({"folders", "DIR", "lists the folders directly inside DIR, one a line; exit 1 when DIR is not a folder",
+                     runFolders});
 static const bool registeredMkdir =
-    RegisterCommand({"mkdir", "DIR", "creates the folder DIR (one level) unless it exists", runMkdir});
+    RegisterCommand({"mkdir", "DIR", "creates the folder DIR (one level) unless it exists; exit 1 when it does not exist afterwards",
+                     runMkdir});
 
 }  // namespace ilanguage

@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -23,13 +22,15 @@ bool RegisterPathCommand(const Command& command) {
 }
 
 static void printPathHelp() {
-    for (const Command& c : pathCommands()) std::printf("  ilanguage path %s %s\n      %s\n", c.name, c.usage, c.help);
+    for (const Command& c : pathCommands()) std::printf("    ilanguage path %s %s\n        %s\n", c.name, c.usage, c.help);
 }
 
 static int runPath(const Args& args) {
     if (args.empty()) return Usage("path: missing sub-command");
     if (args[0] == "--help" || args[0] == "-h") {
+        std::printf("usage: ilanguage path SUB-COMMAND [ARGS...]\n\n");
         printPathHelp();
+        std::printf("\nExit status: 0 on success, 1 when the operation fails, 2 for bad usage.\n");
         return 0;
     }
     for (const Command& c : pathCommands()) {
@@ -39,7 +40,8 @@ static int runPath(const Args& args) {
 }
 
 static const bool registered = RegisterCommand(
-    {"path", "SUB-COMMAND ARGS...", "path utilities; 'ilanguage path --help' lists the sub-commands", runPath});
+    {"path", "SUB-COMMAND ARGS...", "path utilities, these sub-commands ('ilanguage path --help' lists them alone):",
+     runPath, printPathHelp});
 
 static void printLine(const char* label, const CString& value) {
     std::printf("%-22s %s\n", label, value.ToUtf8().c_str());

@@ -18,6 +18,7 @@ struct Command {
     const char* usage;  // the rest of the usage line
     const char* help;   // one line on what it does
     CommandFn run;
+    void (*printSubCommands)() = nullptr;  // for a command that has its own, so --help shows them too
 };
 
 // Registers a command at program start; returns true so it can initialise a static.

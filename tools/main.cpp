@@ -28,7 +28,10 @@ static void printHelp() {
     std::sort(commands.begin(), commands.end(),
               [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
     std::printf("usage: ilanguage COMMAND [ARGS...]\n\n");
-    for (const Command& c : commands) std::printf("  ilanguage %s %s\n      %s\n", c.name, c.usage, c.help);
+    for (const Command& c : commands) {
+        std::printf("  ilanguage %s %s\n      %s\n", c.name, c.usage, c.help);
+        if (c.printSubCommands != nullptr) c.printSubCommands();
+    }
     std::printf("\nExit status: 0 on success, 1 when the operation fails, 2 for bad usage.\n");
 }
 

@@ -47,14 +47,20 @@ public:
     void Reset() override { CQelMSGFunction::Reset(); }
 };
 
+// The text in the code page of the user's locale; a locale whose codeset has
+// no converter gives null, which is shown rather than dereferenced.
+std::string Narrow(const WCHAR* text) {
+    const char* narrow = CQelMSGFunction::ConvertW2A(text);
+    return narrow != nullptr ? narrow : "(not convertible)";
+}
+
 // Prints in the code page of the user's locale, as a host on the console would.
 void Show(CHostMessageInfo& info, const char* heading) {
     std::printf("%s\n", heading);
     for (const WCHAR* key : kShownKeys) {
         // The next conversion reuses the buffer, so the key is copied first.
-        std::string narrowKey = CQelMSGFunction::ConvertW2A(key);
-        const char* text = CQelMSGFunction::ConvertW2A(info.GetText(CString(key)));
-        std::printf("  %s: %s\n", narrowKey.c_str(), text != nullptr ? text : "(not convertible)");
+        std::string narrowKey = Narrow(key);
+        std::printf("  %s: %s\n", narrowKey.c_str(), Narrow(info.GetText(CString(key))).c_str());
     }
 }
 

@@ -26,11 +26,7 @@ constexpr const char16_t* kUnchanged = u"(unchanged)";
                                          << Printable(result.View()) << "\"";
 }
 
-std::u16string Repeat(std::u16string_view unit, int count) {
-    std::u16string out;
-    for (int i = 0; i < count; ++i) out += unit;
-    return out;
-}
+using testsupport::Repeat;
 
 }  // namespace
 

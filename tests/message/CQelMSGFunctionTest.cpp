@@ -1,11 +1,11 @@
 // CQelMSGFunction: the process-wide table through its static functions,
 // quote removal, and the conversions in the thread's code page.
+#include "MessageTestSupport.h"
 #include "TestSupport.h"
 #include "ThreadLocale.h"
 
 #include "CQelMSGFunction.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/mman.h>
@@ -23,7 +23,7 @@ using testsupport::Printable;
 using testsupport::SameText;
 using testsupport::ThreadLocale;
 
-std::u16string Marked(std::u16string_view key) { return std::u16string(key) + u" : 미등록 문자열"; }
+using messagetest::Marked;
 
 class CQelMSGFunctionTableTest : public testsupport::TempDirTest {
 protected:
@@ -126,16 +126,7 @@ TEST(CQelMSGFunctionTest, ObjectsHoldNothingAndAssignToThemselves) {
     EXPECT_EQ(sizeof(CQelMSGFunction), sizeof(void*)) << "only the virtual table pointer";
 }
 
-std::string Hex(const char* bytes) {
-    if (bytes == nullptr) return "(null)";
-    std::string out;
-    for (const char* p = bytes; *p != '\0'; ++p) {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned char>(*p));
-        out += buf;
-    }
-    return out;
-}
+std::string Hex(const char* bytes) { return bytes == nullptr ? "(null)" : testsupport::Hex(bytes); }
 
 std::string Wide(const WCHAR* text) { return text == nullptr ? "(null)" : Printable(text); }
 

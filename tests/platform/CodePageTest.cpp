@@ -14,15 +14,7 @@ namespace {
 using testsupport::Printable;
 using testsupport::ThreadLocale;
 
-std::string Hex(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        char buf[4];
-        std::snprintf(buf, sizeof buf, "%02X ", c);
-        out += buf;
-    }
-    return out;
-}
+using testsupport::Hex;
 
 // The whole text with its NUL through a buffer of the size asked for first.
 std::string ToNarrow(const std::u16string& text, bool* usedDefault = nullptr) {

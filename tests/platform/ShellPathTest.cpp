@@ -64,11 +64,7 @@ Outcome Canonical(const char16_t* path) {
 constexpr DWORD kFolder = FILE_ATTRIBUTE_DIRECTORY;
 constexpr DWORD kFile = FILE_ATTRIBUTE_NORMAL;
 
-std::u16string Repeat(std::u16string_view unit, int count) {
-    std::u16string out;
-    for (int i = 0; i < count; ++i) out += unit;
-    return out;
-}
+using testsupport::Repeat;
 
 }  // namespace
 

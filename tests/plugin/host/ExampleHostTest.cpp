@@ -2,6 +2,7 @@
 // after its own Invoke, reached through the framework, switched the language.
 #include "RunProgram.h"
 #include "TestSupport.h"
+#include "ThreadLocale.h"
 
 namespace {
 
@@ -39,6 +40,19 @@ TEST(ExampleHostTest, PrintsKoreanInTheCodePageOfItsLocale) {
                           "  MENU_FILE_OPEN: \xBF\xAD\xB1\xE2(&O)...\tCtrl+O\n"),
               std::string::npos)
         << output;
+}
+
+// Under a locale whose codeset has no converter every conversion gives null;
+// the host shows that instead of reading through a null pointer.
+class ExampleHostLocaleTest : public testsupport::TempDirTest {};
+
+TEST_F(ExampleHostLocaleTest, ShowsTextsItCannotConvertAsSuch) {
+    testsupport::ThreadLocale unknown = testsupport::LocaleWithUnknownCodeset(m_dir);
+    ASSERT_LOCALE(unknown);
+    testsupport::ProgramRun run = testsupport::RunProgram({"env", "LOCPATH=" + m_dir.string(), "LC_ALL=qel_XX",
+                                                           EXAMPLE_HOST, ILANGUAGE_SOURCE_DIR "/examples/lang"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("English:\n  (not convertible): (not convertible)\n"), std::string::npos) << run.out;
 }
 
 }  // namespace
