@@ -359,6 +359,7 @@ int CString::Replace(WCHAR oldCh, WCHAR newCh) {
 
 void CString::Format(const WCHAR* format, ...) {
     std::u16string out;
+    bool unknownConversion = false;
     va_list args;
     va_start(args, format);
     for (const WCHAR* p = format == nullptr ? u"" : format; *p != 0; ++p) {
@@ -394,10 +395,14 @@ void CString::Format(const WCHAR* format, ...) {
                 --p;  // a lone % at the end is dropped
                 break;
             default:
-                AfxThrowInvalidArgException();
+                // Raised only after va_end: the argument list must be ended on every way out.
+                unknownConversion = true;
+                break;
         }
+        if (unknownConversion) break;
     }
     va_end(args);
+    if (unknownConversion) AfxThrowInvalidArgException();
     *this = CString(std::u16string_view(out));
 }
 

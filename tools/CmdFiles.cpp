@@ -18,13 +18,17 @@ static CString wide(const std::string& utf8) {
     return CString::FromUtf8(utf8);
 }
 
-static int exitFor(bool succeeded) {
-    return succeeded ? 0 : 1;
+// 0, or 1 after one line on standard error saying what failed.
+static int exitFor(bool succeeded, const std::string& failure) {
+    if (succeeded) return 0;
+    std::fprintf(stderr, "ilanguage: %s\n", failure.c_str());
+    return 1;
 }
 
 static int runCopy(const Args& args) {
     if (args.size() != 2) return Usage("copy: expects SRC DST");
-    return exitFor(CQelMSGFileCtrl::CopyFileW(wide(args[0]), wide(args[1])));
+    return exitFor(CQelMSGFileCtrl::CopyFileW(wide(args[0]), wide(args[1])),
+                   "copy: cannot copy " + args[0] + " to " + args[1]);
 }
 
 template <class Number>
@@ -74,14 +78,15 @@ static int runShortcut(const Args& args) {
         wide(args[0]), wide(args[1]), options.description ? description.GetString() : nullptr,
         options.arguments ? arguments.GetString() : nullptr, options.iconFile ? iconFile.GetString() : nullptr,
         options.iconIndex, options.hotKey, options.showCommand);
-    return exitFor(saved);
+    return exitFor(saved, "shortcut: cannot write " + args[1] + " (a .lnk or .url, in a folder that can be written)");
 }
 
 static int runFolders(const Args& args) {
     if (args.size() != 1) return Usage("folders: expects DIR");
     CString folder = wide(args[0]);
     std::error_code error;
-    if (!std::filesystem::is_directory(ToNativePath(folder), error)) return 1;
+    if (!std::filesystem::is_directory(ToNativePath(folder), error))
+        return exitFor(false, "folders: " + args[0] + " is not a folder");
     CStringArray names;
     int count = CQelMSGFileCtrl::FindFolder(folder, names);
     for (int i = 0; i < count; ++i) std::printf("%s\n", names[i].ToUtf8().c_str());
@@ -90,7 +95,7 @@ static int runFolders(const Args& args) {
 
 static int runMkdir(const Args& args) {
     if (args.size() != 1) return Usage("mkdir: expects DIR");
-    return exitFor(CQelMSGFileCtrl::MakeDirectory(wide(args[0])));
+    return exitFor(CQelMSGFileCtrl::MakeDirectory(wide(args[0])), "mkdir: cannot create " + args[0]);
 }
 
 static const bool registeredCopy =

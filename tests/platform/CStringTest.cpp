@@ -171,6 +171,13 @@ TEST(CStringTest, BufferAccess) {
     EXPECT_TRUE(SameText(u"hi", shared));
 }
 
+// A conversion it does not know is refused whole: the text keeps what it held.
+TEST(CStringTest, FormatWithAnUnknownConversionThrowsAndChangesNothing) {
+    CString s(u"before");
+    EXPECT_THROW(s.Format(u"%s and %x", u"a", 1), CInvalidArgException);
+    EXPECT_TRUE(SameText(u"before", s));
+}
+
 TEST(CStringTest, IndexOutOfRangeThrows) {
     CString s(u"ab");
     EXPECT_THROW(s.GetAt(2), CInvalidArgException);

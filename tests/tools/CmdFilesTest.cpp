@@ -12,14 +12,25 @@ namespace {
 using CommandRun = toolrun::Run;
 using toolrun::RunIlanguage;
 
+// Exit status 1, nothing on standard output and one line on standard error
+// that starts "ilanguage: " and the given words.
+void ExpectFailure(const std::vector<std::string>& args, const std::string& start) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    CommandRun run = RunIlanguage(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("ilanguage: " + start, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+}
+
 class CmdFilesTest : public testsupport::TempDirTest {};
 
 TEST_F(CmdFilesTest, Copy) {
     WriteBytes("a", "bytes\x1A\xFF");
     EXPECT_EQ(RunIlanguage({"copy", Native("a"), Native("b")}).status, 0);
     EXPECT_EQ(ReadBytes("b"), "bytes\x1A\xFF");
-    EXPECT_EQ(RunIlanguage({"copy", Native("a"), Native("a")}).status, 1);
-    EXPECT_EQ(RunIlanguage({"copy", Native("missing"), Native("c")}).status, 1);
+    ExpectFailure({"copy", Native("a"), Native("a")}, "copy: cannot copy ");
+    ExpectFailure({"copy", Native("missing"), Native("c")}, "copy: cannot copy ");
     EXPECT_EQ(RunIlanguage({"copy", Native("a")}).status, 2);
 }
 
@@ -39,7 +50,7 @@ TEST_F(CmdFilesTest, Shortcut) {
 
     EXPECT_EQ(RunIlanguage({"shortcut", "https://example.com/", Native("s.url")}).status, 0);
     EXPECT_EQ(ReadBytes("s.url").rfind("[InternetShortcut]\r\nURL=https://example.com/\r\n", 0), 0u);
-    EXPECT_EQ(RunIlanguage({"shortcut", "C:\\a", Native("t.txt")}).status, 1);
+    ExpectFailure({"shortcut", "C:\\a", Native("t.txt")}, "shortcut: cannot write ");
     EXPECT_EQ(RunIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--hotkey", "x"}).status, 2);
     EXPECT_EQ(RunIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--show"}).status, 2);
     EXPECT_EQ(RunIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--icon", "noindex"}).status, 2);
@@ -49,13 +60,13 @@ TEST_F(CmdFilesTest, Shortcut) {
 TEST_F(CmdFilesTest, FoldersAndMkdir) {
     EXPECT_EQ(RunIlanguage({"mkdir", Native("one")}).status, 0);
     EXPECT_EQ(RunIlanguage({"mkdir", Native("one")}).status, 0);
-    EXPECT_EQ(RunIlanguage({"mkdir", Native("missing/two")}).status, 1);
+    ExpectFailure({"mkdir", Native("missing/two")}, "mkdir: cannot create ");
     std::filesystem::create_directory(m_dir / "Zed");
     WriteBytes("file", "");
     CommandRun run = RunIlanguage({"folders", m_dir.string()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "one\nZed\n");
-    EXPECT_EQ(RunIlanguage({"folders", Native("missing")}).status, 1);
+    ExpectFailure({"folders", Native("missing")}, "folders: ");
     EXPECT_EQ(RunIlanguage({"folders"}).status, 2);
 }
 
