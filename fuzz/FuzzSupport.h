@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CString.h"
+#include "Printable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,20 +14,7 @@
 
 namespace fuzzsupport {
 
-// U+XXXX for everything outside printable ASCII.
-inline std::string Printable(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c >= 0x20 && c < 0x7F) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "<U+%04X>", static_cast<unsigned>(c));
-            out += buf;
-        }
-    }
-    return out;
-}
+using testsupport::Printable;
 
 // Aborts, so libFuzzer keeps the input, when an invariant does not hold.
 inline void Require(bool holds, const char* what) {
@@ -83,6 +71,21 @@ inline bool IsWellFormedUtf8(std::string_view bytes, std::size_t& units) {
 inline bool IsWellFormedUtf8(std::string_view bytes) {
     std::size_t units = 0;
     return IsWellFormedUtf8(bytes, units);
+}
+
+// The units with every unpaired surrogate replaced.
+inline std::u16string WithLoneSurrogatesReplaced(std::u16string_view units, char16_t replacement) {
+    std::u16string out(units);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        bool high = out[i] >= 0xD800 && out[i] <= 0xDBFF;
+        bool low = out[i] >= 0xDC00 && out[i] <= 0xDFFF;
+        if (high && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (high || low) {
+            out[i] = replacement;
+        }
+    }
+    return out;
 }
 
 }  // namespace fuzzsupport

@@ -14,21 +14,9 @@
 using fuzzsupport::IsWellFormedUtf8;
 using fuzzsupport::Require;
 using fuzzsupport::RequireSame;
+using fuzzsupport::WithLoneSurrogatesReplaced;
 
 namespace {
-
-bool HasLoneSurrogate(std::u16string_view units) {
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
-        bool low = units[i] >= 0xDC00 && units[i] <= 0xDFFF;
-        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            ++i;
-        } else if (high || low) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::u16string ToWide(const std::string& bytes) {
     const WCHAR* wide = CQelMSGFunction::ConvertA2W(bytes.c_str());
@@ -52,7 +40,8 @@ void CheckUtf8Locale(const std::string& bytes, const std::u16string& units) {
     }
     std::string narrow = ToNarrow(units);
     Require(IsWellFormedUtf8(narrow), "ConvertW2A gives well-formed UTF-8");
-    if (!HasLoneSurrogate(units)) RequireSame(units, ToWide(narrow), "UTF-16 round-trips through UTF-8");
+    RequireSame(WithLoneSurrogatesReplaced(units, u'?'), ToWide(narrow),
+                "UTF-16 round-trips through UTF-8, a lone surrogate as '?'");
 }
 
 void CheckKoreanLocale(const std::string& bytes, const std::u16string& units) {

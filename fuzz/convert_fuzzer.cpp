@@ -10,24 +10,10 @@
 
 using fuzzsupport::IsWellFormedUtf8;
 using fuzzsupport::Require;
+using fuzzsupport::WithLoneSurrogatesReplaced;
 using fuzzsupport::RequireSame;
 
 namespace {
-
-// The units with every unpaired surrogate replaced by U+FFFD.
-std::u16string WithLoneSurrogatesReplaced(std::u16string_view units) {
-    std::u16string out(units);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        bool high = out[i] >= 0xD800 && out[i] <= 0xDBFF;
-        bool low = out[i] >= 0xDC00 && out[i] <= 0xDFFF;
-        if (high && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF) {
-            ++i;
-        } else if (high || low) {
-            out[i] = 0xFFFD;
-        }
-    }
-    return out;
-}
 
 void CheckBytesAsUtf8(std::string_view bytes) {
     CString text = CString::FromUtf8(bytes);
@@ -51,7 +37,7 @@ void CheckBytesAsUtf16(const std::uint8_t* data, std::size_t size) {
     std::string utf8 = text.ToUtf8();
     std::size_t count = 0;
     Require(IsWellFormedUtf8(utf8, count), "ToUtf8 of any units is well-formed");
-    RequireSame(WithLoneSurrogatesReplaced(units), CString::FromUtf8(utf8).View(),
+    RequireSame(WithLoneSurrogatesReplaced(units, u'\uFFFD'), CString::FromUtf8(utf8).View(),
                 "UTF-16 round-trips, lone surrogates as U+FFFD");
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CString.h"
+#include "Printable.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,6 @@
 #include <unistd.h>
 
 namespace testsupport {
-
-// U+XXXX for everything outside printable ASCII, so failures are legible.
-inline std::string Printable(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c >= 0x20 && c < 0x7F) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "<U+%04X>", static_cast<unsigned>(c));
-            out += buf;
-        }
-    }
-    return out;
-}
 
 // Each byte as two hex digits and a blank, for comparing narrow texts legibly.
 inline std::string Hex(std::string_view bytes) {
