@@ -28,14 +28,17 @@ constexpr const char16_t* kUnchanged = u"(unchanged)";
 
 using testsupport::Repeat;
 
+// One row of a conversion table: reference, the path to convert, the result.
+struct ConversionCase {
+    const char16_t* reference;
+    const char16_t* path;
+    const char16_t* expected;  // nullptr: false, result unchanged
+};
+
 }  // namespace
 
 TEST(RelativePathsTest, RelativePathFromTheReferencesFolder) {
-    struct Case {
-        const char16_t* reference;
-        const char16_t* target;
-        const char16_t* expected;  // nullptr: false, result unchanged
-    } cases[] = {
+    ConversionCase cases[] = {
         // A file gives its folder C:\a\b; a closing backslash names C:\a\b;
         // a folder without one gives its parent C:\a.
         {u"C:\\a\\b\\file.txt", u"C:\\a\\b\\x.txt", u".\\x.txt"},
@@ -55,8 +58,8 @@ TEST(RelativePathsTest, RelativePathFromTheReferencesFolder) {
         {u"\\\\server\\one\\file.txt", u"\\\\server\\two\\x.txt", nullptr},
         {u"file.txt", u"x.txt", nullptr},
     };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetAbsoluteToRelativePath, c.reference, c.target, c.expected));
+    for (const ConversionCase& c : cases) {
+        EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetAbsoluteToRelativePath, c.reference, c.path, c.expected));
     }
 }
 
@@ -77,11 +80,7 @@ TEST(RelativePathsTest, RelativePathIntoTheTargetsOwnString) {
 }
 
 TEST(RelativePathsTest, AbsolutePathAgainstTheReferencesFolder) {
-    struct Case {
-        const char16_t* reference;
-        const char16_t* path;
-        const char16_t* expected;  // nullptr: false, result unchanged
-    } cases[] = {
+    ConversionCase cases[] = {
         {u"C:\\a\\b\\file.txt", u"x.txt", u"C:\\a\\b\\x.txt"},
         {u"C:\\a\\b\\file.txt", u".\\x.txt", u"C:\\a\\b\\x.txt"},
         {u"C:\\a\\b\\file.txt", u"..\\x.txt", u"C:\\a\\x.txt"},
@@ -113,7 +112,7 @@ TEST(RelativePathsTest, AbsolutePathAgainstTheReferencesFolder) {
         {u"", u"x.txt", u"\\x.txt"},
         {u"\\\\server\\share\\a\\file.txt", u"..\\x.txt", u"\\\\server\\share\\x.txt"},
     };
-    for (const Case& c : cases) {
+    for (const ConversionCase& c : cases) {
         EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetRelativeToAbsolutePath, c.reference, c.path, c.expected));
     }
 }
