@@ -2,8 +2,17 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-file(GLOB ILANGUAGE_PUBLIC_HEADERS ${PROJECT_SOURCE_DIR}/include/*.h ${PROJECT_SOURCE_DIR}/platform/*.h
-     ${PROJECT_SOURCE_DIR}/qel_link/*.h)
+# The headers a host can use: the library's classes, the platform types they
+# take and return, and the framework's link interface. The readers of native
+# files and the shortcut file writer are internal and stay in the tree.
+set(ILANGUAGE_PUBLIC_HEADERS
+  include/CQelMSGFileCtrl.h include/CQelMSGFunction.h include/CQelMSGInfo.h include/CQelMSGParser.h
+  platform/AfxException.h platform/CArray.h platform/CDC.h platform/CFileFind.h platform/CFileStatus.h
+  platform/CString.h platform/CodePage.h platform/Com.h platform/FileApi.h platform/FreeTypeFont.h
+  platform/KnownFolder.h platform/NativePath.h platform/QelExport.h platform/ShellLink.h platform/ShellPath.h
+  platform/WinTypes.h
+  qel_link/ILanguageLib.h)
+list(TRANSFORM ILANGUAGE_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/)
 install(FILES ${ILANGUAGE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ILanguage)
 install(TARGETS ILanguage QEL_link EXPORT ILanguageTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

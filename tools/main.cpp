@@ -27,7 +27,7 @@ static void printHelp() {
     std::vector<Command> commands = registry();
     std::sort(commands.begin(), commands.end(),
               [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
-    std::printf("usage: ilanguage COMMAND [ARGS...]\n\n");
+    std::printf("usage: ilanguage COMMAND [ARGS...]\n       ilanguage --help | --version\n\n");
     for (const Command& c : commands) {
         std::printf("  ilanguage %s %s\n      %s\n", c.name, c.usage, c.help);
         if (c.printSubCommands != nullptr) c.printSubCommands();
@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
     std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         printHelp();
+        return 0;
+    }
+    if (name == "--version") {
+        std::printf("ilanguage %s\n", ILANGUAGE_VERSION);
         return 0;
     }
     for (const Command& c : registry()) {

@@ -15,6 +15,12 @@ constexpr std::u16string_view kForbidden = u"/*\\?\"<>|";
 
 // Names over every forbidden character, alone, inside and repeated, plus the
 // characters that stay allowed and surrogate pairs (whole and broken).
+// g++ 12 at -O3 warns falsely (-Wrestrict) inside std::basic_string's
+// operator+ on a temporary, GCC bug 105329; the concatenations here are plain.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::vector<std::u16string> SampleNames() {
     std::vector<std::u16string> names = {
         u"",
@@ -36,6 +42,9 @@ std::vector<std::u16string> SampleNames() {
     }
     return names;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 

@@ -62,6 +62,12 @@ TEST_F(ShortcutTest, TheExtensionChoosesTheKind) {
     }
 }
 
+// g++ 12 at -O3 warns falsely (-Wrestrict) inside std::basic_string's
+// operator+ on a temporary, GCC bug 105329; the concatenations here are plain.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST_F(ShortcutTest, ParametersAreSetOnlyUnderTheirConditions) {
     struct Case {
         const char* what;
@@ -113,6 +119,9 @@ TEST_F(ShortcutTest, ParametersAreSetOnlyUnderTheirConditions) {
         }
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The working directory is the drive and folder of the shortcut path itself.
 TEST_F(ShortcutTest, WorkingDirectoryIsTheShortcutsOwnFolder) {

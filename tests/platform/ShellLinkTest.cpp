@@ -359,6 +359,12 @@ std::string SavedUrl(const UrlCase& c, const CString& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// g++ 12 at -O3 warns falsely (-Wrestrict) inside std::basic_string's
+// operator+ on a temporary, GCC bug 105329; the concatenations here are plain.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST_F(ShellLinkTest, InternetShortcutByteForByte) {
     const UrlCase cases[] = {
         {"URL only", u"https://example.com/", nullptr, nullptr, 0, 0, std::nullopt,
@@ -376,6 +382,9 @@ TEST_F(ShellLinkTest, InternetShortcutByteForByte) {
         EXPECT_EQ(SavedUrl(c, Path("u" + std::to_string(n++) + ".url")), c.expected) << c.what;
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST_F(ShellLinkTest, InternetShortcutTextsAreInTheThreadsCodePage) {
     const UrlCase korean = {"", u"https://\xD55C.kr/", u"C:\\\xD55C\\", u"\xE9.ico", 0, 0, std::nullopt, ""};

@@ -1,12 +1,18 @@
-// Builds only when the library's headers and link interface arrive through
-// the one target name.
+// A host as a user writes one: registers the message file it is given, loads
+// it and prints a text, a path piece and whether the framework side knows the
+// library's language object, so that both libraries must load and link.
 #include "CQelMSGFileCtrl.h"
-#include "CQelMSGParser.h"
+#include "CQelMSGFunction.h"
+#include "ILanguageLib.h"
 
 #include <cstdio>
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    CQelMSGFunction::AddFile(CString::FromUtf8(argv[1]));
+    CQelMSGFunction::LoadFile();
     CQelMSGFileCtrl path(u"C:\\dir\\linked.txt");
-    std::printf("%s %s\n", path.GetFileName().ToUtf8().c_str(), path.GetFileExt().ToUtf8().c_str());
+    std::printf("%s|%s|%s\n", CQelMSGFunction::GetValue(u"MENU_FILE_OPEN").ToUtf8().c_str(),
+                path.GetFileExt().ToUtf8().c_str(), qel::link::GetLanguageLib() == nullptr ? "no language object" : "language object known");
     return 0;
 }
