@@ -23,9 +23,11 @@ TARGETS = [
     ("absent", "function", "gettext", 0.2, "CQelMSGFunction::GetValue absent vs gettext()"),
     ("lines", "ours", "wc", 1.2, "GetNumberOfFileLines vs wc -l"),
     ("copy", "ours", "cp", 1.1, "CopyFileW vs cp"),
+    ("sparse", "ours", "cp", 2.0, "CopyFileW vs cp, sparse source"),
 ]
 MEMORY_LIMIT = 180  # bytes per entry after Load
-TARGET_SIZES = ("100000", "1000000")  # entries; lines and copy run one size only
+TARGET_SIZES = ("100000", "1000000")  # entries; lines and the copies run one size only
+ONE_SIZE_GROUPS = ("lines", "copy", "sparse")
 
 
 def parse_name(name):
@@ -106,7 +108,7 @@ def print_targets(runs):
             if a is None or b is None:
                 continue
             ratio = seconds(a) / seconds(b)
-            judged = size in TARGET_SIZES or group in ("lines", "copy")
+            judged = size in TARGET_SIZES or group in ONE_SIZE_GROUPS
             shown = verdict(ratio, limit) if judged else ""
             print(f"| {what} | {size} | {ratio:.2f} | {limit:.2f} | {shown} |")
     for peer in ("parser", "reference"):

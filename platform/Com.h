@@ -31,6 +31,7 @@ constexpr bool IsEqualGUID(const GUID& a, const GUID& b) noexcept {
 constexpr bool operator==(const GUID& a, const GUID& b) noexcept { return IsEqualGUID(a, b); }
 
 constexpr bool SUCCEEDED(HRESULT hr) noexcept { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) noexcept { return hr < 0; }
 
 constexpr HRESULT RPC_E_CHANGED_MODE = static_cast<HRESULT>(0x80010106u);
 constexpr HRESULT CO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0u);

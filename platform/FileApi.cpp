@@ -1,4 +1,4 @@
-// File calls over POSIX: open, identity checks, kernel copy, attributes, mkdir.
+// File calls over POSIX: open, attributes, mkdir, path splitting.
 #include "FileApi.h"
 
 #include "CFileStatus.h"
@@ -10,7 +10,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -29,43 +28,6 @@ bool putPart(std::u16string_view part, WCHAR* buffer, std::size_t size) {
 
 void clearPart(WCHAR* buffer, std::size_t size) {
     if (buffer != nullptr && size > 0) buffer[0] = 0;
-}
-
-// Asked of copy_file_range per call (it moves at most about 2 GiB a call);
-// the block copy finishes whatever it leaves.
-constexpr std::size_t kKernelChunk = std::size_t{1} << 30;
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
-
-// Copies with copy_file_range until it reports the end or declines the pair
-// of files (another file system, a device, a pipe); errors of the data are
-// left for the block copy to meet again.
-void copyInKernel(int from, int to) {
-    for (;;) {
-        ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kKernelChunk, 0);
-        if (copied <= 0) return;
-    }
-}
-
-bool writeAll(int to, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(to, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool copyInBlocks(int from, int to) {
-    std::vector<char> block(kBlockSize);
-    for (;;) {
-        ssize_t got = ::read(from, block.data(), block.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) return true;
-        if (!writeAll(to, block.data(), static_cast<std::size_t>(got))) return false;
-    }
 }
 
 }  // namespace
@@ -126,22 +88,6 @@ std::FILE* _wfopen(const WCHAR* path, const WCHAR* mode) {
     if (native.empty() || narrowMode.empty()) return nullptr;
     if (narrowMode == "r" || narrowMode == "rb") return openForReading(native, narrowMode);
     return std::fopen(native.c_str(), narrowMode.c_str());
-}
-
-bool IsCopyableSource(std::FILE* source, const WCHAR* path) {
-    struct stat from {};
-    if (::fstat(::fileno(source), &from) != 0 || !S_ISREG(from.st_mode)) return false;
-    struct stat to {};
-    if (::stat(ToNativePath(path).c_str(), &to) != 0) return true;  // nothing there yet
-    return from.st_dev != to.st_dev || from.st_ino != to.st_ino;
-}
-
-bool CopyFileData(std::FILE* source, std::FILE* destination) {
-    // Nothing goes through the streams' buffers, so the descriptors are exact.
-    int from = ::fileno(source);
-    int to = ::fileno(destination);
-    copyInKernel(from, to);
-    return copyInBlocks(from, to);
 }
 
 DWORD GetFileAttributesW(const WCHAR* path) {

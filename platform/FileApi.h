@@ -1,5 +1,5 @@
 // The C runtime's and the kernel's file calls the library makes, over POSIX:
-// opening, copying, attributes, folder creation and path splitting.
+// opening, attributes, folder creation and path splitting.
 #pragma once
 
 #include "QelExport.h"
@@ -27,14 +27,6 @@ QEL_MSG_API int _wsplitpath(const WCHAR* path, WCHAR* drive, std::size_t driveSi
 
 // fopen on the native path; the mode is ASCII ("rb", "wb").
 QEL_MSG_API std::FILE* _wfopen(const WCHAR* path, const WCHAR* mode);
-
-// True when source is open on a regular file that path does not also name
-// (under another spelling, a hard link or a symbolic link).
-QEL_MSG_API bool IsCopyableSource(std::FILE* source, const WCHAR* path);
-// Copies everything from source's position to its end into destination,
-// with the kernel's copy call where it can, else in large blocks. False on
-// any read or write error.
-QEL_MSG_API bool CopyFileData(std::FILE* source, std::FILE* destination);
 
 // FILE_ATTRIBUTE_* bits of the file or folder, or INVALID_FILE_ATTRIBUTES
 // when it cannot be examined. Read-only: no write permission bit; hidden:

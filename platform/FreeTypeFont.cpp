@@ -1,6 +1,8 @@
 // FreeType measurement with a per-font advance cache, and fontconfig look-up.
 #include "FreeTypeFont.h"
 
+#include "NativeFile.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,6 +13,8 @@
 #include <vector>
 
 struct CFreeTypeFont::Face {
+    // FreeType reads the font from this mapping, so it outlives the face.
+    CMappedFile file;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     LONG height = 0;
@@ -60,7 +64,11 @@ std::unique_ptr<CFreeTypeFont> CFreeTypeFont::Open(const std::string& fontFile, 
     if (pixelSize <= 0 || fontFile.empty()) return nullptr;
     auto face = std::make_unique<Face>();
     if (FT_Init_FreeType(&face->library) != 0) return nullptr;
-    if (FT_New_Face(face->library, fontFile.c_str(), 0, &face->face) != 0) return nullptr;
+    // Opened by the library's own rule, so a FIFO or a device never blocks.
+    if (!face->file.Open(fontFile)) return nullptr;
+    if (FT_New_Memory_Face(face->library, face->file.GetData(), static_cast<FT_Long>(face->file.GetSize()), 0,
+                           &face->face) != 0)
+        return nullptr;
     if (FT_Select_Charmap(face->face, FT_ENCODING_UNICODE) != 0) return nullptr;
     if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return nullptr;
     face->height = static_cast<LONG>((face->face->size->metrics.height + 32) >> 6);

@@ -15,8 +15,9 @@
 // per character once each character has been seen.
 class QEL_MSG_API CFreeTypeFont : public CTextFont {
 public:
-    // Null when the file is not a font with a Unicode character map, or the
-    // size is not positive.
+    // Null when the file is not a regular file (a FIFO, a device or a folder
+    // is refused without waiting), not a font with a Unicode character map,
+    // or the size is not positive.
     static std::unique_ptr<CFreeTypeFont> Open(const std::string& fontFile, int pixelSize);
     // DejaVu Sans as fontconfig finds it.
     static std::unique_ptr<CFreeTypeFont> OpenDefault(int pixelSize);

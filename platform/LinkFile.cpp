@@ -223,11 +223,13 @@ DWORD linkFlags(const ShellLinkFields& link) {
     return flags;
 }
 
+// Control characters, the space and everything outside ASCII are escaped,
+// so the URL stays on its one line whatever it holds.
 std::string percentEncoded(const CString& url) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char byte : url.ToUtf8()) {
-        if (byte < 0x80) {
+        if (byte > 0x20 && byte < 0x7F) {
             out.push_back(static_cast<char>(byte));
         } else {
             out.push_back('%');
@@ -245,8 +247,17 @@ void putLine(std::string& out, const char* key, const std::string& value) {
     out += "\r\n";
 }
 
-// A line whose value is in the thread's code page; false when it cannot be converted.
+bool hasControlCharacter(const CString& text) {
+    for (char16_t unit : text.View()) {
+        if (unit < 0x20 || unit == 0x7F) return true;
+    }
+    return false;
+}
+
+// A line whose value is in the thread's code page; false when it cannot be
+// converted, or holds a control character that would break the line.
 bool putCodePageLine(std::string& out, const char* key, const CString& value) {
+    if (hasControlCharacter(value)) return false;
     std::optional<std::string> narrow = threadCodePage(value);
     if (narrow) putLine(out, key, *narrow);
     return narrow.has_value();

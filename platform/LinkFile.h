@@ -48,9 +48,10 @@ struct InternetShortcutFields {
     std::optional<int> showCommand;
 };
 
-// [InternetShortcut] with CR LF line ends; URL= percent-encodes every
-// character outside ASCII as UTF-8, the other texts are in the thread's code
-// page. Nothing when one of them cannot be converted.
+// [InternetShortcut] with CR LF line ends; URL= percent-encodes, as UTF-8,
+// the space, control characters and every character outside ASCII; the other
+// texts are in the thread's code page. Nothing when one of them cannot be
+// converted or holds a control character.
 std::optional<std::string> InternetShortcutBytes(const InternetShortcutFields& shortcut);
 
 // Creates or replaces the file; true once every byte is written and the file closed.

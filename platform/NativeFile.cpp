@@ -1,12 +1,26 @@
-// CNativeFile over open(2)/read(2).
+// CNativeFile over open(2)/read(2), CMappedFile over mmap(2).
 #include "NativeFile.h"
 
 #include "NativePath.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// A descriptor on the file when it is a regular one, else -1. O_NONBLOCK so
+// that opening a FIFO without a writer returns at once; it is refused right
+// after, and regular files ignore the flag.
+static int openRegularFile(const std::string& native, struct stat& info) {
+    int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 bool CNativeFile::OpenForRead(const WCHAR* path) noexcept {
     Close();
@@ -17,16 +31,9 @@ bool CNativeFile::OpenForRead(const WCHAR* path) noexcept {
     } catch (...) {
         return false;
     }
-    // O_NONBLOCK so that opening a FIFO without a writer returns at once; it
-    // is refused right after, and regular files ignore the flag.
-    int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    m_fd = fd;
+    m_fd = openRegularFile(native, info);
+    if (m_fd < 0) return false;
     m_size = static_cast<std::uint64_t>(info.st_size);
     return true;
 }
@@ -51,4 +58,22 @@ void CNativeFile::Close() noexcept {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
     m_size = 0;
+}
+
+CMappedFile::~CMappedFile() {
+    if (m_pData != nullptr) ::munmap(m_pData, m_size);
+}
+
+bool CMappedFile::Open(const std::string& nativePath) noexcept {
+    if (m_pData != nullptr || nativePath.empty()) return false;
+    struct stat info {};
+    int fd = openRegularFile(nativePath, info);
+    if (fd < 0) return false;
+    void* data = info.st_size > 0 ? ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
+                                  : MAP_FAILED;
+    ::close(fd);
+    if (data == MAP_FAILED) return false;
+    m_pData = data;
+    m_size = static_cast<std::size_t>(info.st_size);
+    return true;
 }

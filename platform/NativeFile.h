@@ -1,5 +1,5 @@
 // CNativeFile: reading a file named by a library path, for the library's own
-// readers (text checks, message files). Only regular files are opened, so a
+// readers (text checks, message files); CMappedFile for font files. Only regular files are opened, so a
 // folder, a FIFO or a device never blocks or fails half-way.
 #pragma once
 
@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class CNativeFile {
 public:
@@ -29,4 +30,24 @@ public:
 private:
     int m_fd = -1;
     std::uint64_t m_size = 0;
+};
+
+// A whole regular file mapped read-only, for readers that want it in memory
+// (font files); the same rule as CNativeFile: nothing else is opened.
+class CMappedFile {
+public:
+    CMappedFile() noexcept = default;
+    CMappedFile(const CMappedFile&) = delete;
+    CMappedFile& operator=(const CMappedFile&) = delete;
+    ~CMappedFile();
+
+    // False when nativePath names no regular file, an empty one, or one that
+    // cannot be mapped.
+    bool Open(const std::string& nativePath) noexcept;
+    const unsigned char* GetData() const noexcept { return static_cast<const unsigned char*>(m_pData); }
+    std::size_t GetSize() const noexcept { return m_size; }
+
+private:
+    void* m_pData = nullptr;
+    std::size_t m_size = 0;
 };

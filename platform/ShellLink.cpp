@@ -169,9 +169,9 @@ public:
     ULONG AddRef() override { return addRef(); }
     ULONG Release() override { return release(); }
 
-    HRESULT SetURL(const WCHAR* url, DWORD) override { return keepText(url, m_shortcut.strUrl); }
+    HRESULT SetURL(const WCHAR* url, DWORD) override { return keepUrl(url); }
 
-    HRESULT SetPath(const WCHAR* file) override { return keepText(file, m_shortcut.strUrl); }
+    HRESULT SetPath(const WCHAR* file) override { return keepUrl(file); }
     // An Internet shortcut has no place for these three; they are accepted and not kept.
     HRESULT SetDescription(const WCHAR* name) override { return checkedOnly(name); }
     HRESULT SetArguments(const WCHAR* args) override { return checkedOnly(args); }
@@ -198,6 +198,11 @@ public:
     }
 
 private:
+    // A shortcut that leads nowhere is refused.
+    HRESULT keepUrl(const WCHAR* url) {
+        if (url == nullptr || *url == 0) return E_INVALIDARG;
+        return keepText(url, m_shortcut.strUrl);
+    }
     static HRESULT checkedOnly(const WCHAR* text) {
         CString ignored;
         return keepText(text, ignored);

@@ -36,14 +36,16 @@ struct ShortcutSettings {
     int showCommand;
 };
 
+// Nothing is saved when the shortcut cannot hold one of the settings, so a
+// file without its target is never reported as made.
 bool applyAndSave(IShellLinkW* link, IPersistFile* file, const ShortcutSettings& s, const CString& workingDirectory) {
-    link->SetPath(s.target);
-    if (s.description != nullptr) link->SetDescription(s.description);
-    if (s.arguments != nullptr) link->SetArguments(s.arguments);
-    if (s.iconPath != nullptr && s.iconIndex >= 0) link->SetIconLocation(s.iconPath, s.iconIndex);
-    if (s.hotKey != 0) link->SetHotkey(s.hotKey);
-    link->SetWorkingDirectory(workingDirectory);
-    link->SetShowCmd(s.showCommand);
+    if (FAILED(link->SetPath(s.target))) return false;
+    if (s.description != nullptr && FAILED(link->SetDescription(s.description))) return false;
+    if (s.arguments != nullptr && FAILED(link->SetArguments(s.arguments))) return false;
+    if (s.iconPath != nullptr && s.iconIndex >= 0 && FAILED(link->SetIconLocation(s.iconPath, s.iconIndex)))
+        return false;
+    if (s.hotKey != 0 && FAILED(link->SetHotkey(s.hotKey))) return false;
+    if (FAILED(link->SetWorkingDirectory(workingDirectory)) || FAILED(link->SetShowCmd(s.showCommand))) return false;
     return file->Save(s.shortcutPath, TRUE) == S_OK;
 }
 

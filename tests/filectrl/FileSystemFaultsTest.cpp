@@ -9,9 +9,12 @@
 #include "CQelMSGParser.h"
 #include "LongPath.h"
 
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -53,6 +56,65 @@ TEST_F(FileSystemFaultsTest, FailedCopiesLeaveSourceAndFoldersAlone) {
     EXPECT_FALSE(std::filesystem::exists(m_dir / "from-folder"));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "missing"));
     EXPECT_EQ(std::filesystem::directory_iterator(m_dir / "folder"), std::filesystem::directory_iterator());
+}
+
+// Whether a copy that fails part way kept the old destination and left no
+// temporary file in its folder.
+::testing::AssertionResult DestinationAsBefore(const std::filesystem::path& folder, const std::string& old) {
+    std::ifstream in(folder / "old", std::ios::binary);
+    std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (now != old) return ::testing::AssertionFailure() << "the old destination holds " << now.size() << " bytes";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name != "old") return ::testing::AssertionFailure() << "left behind: " << name;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A copy onto a file system that fills up: a 1 MiB tmpfs and a 3 MB source.
+TEST_F(FileSystemFaultsTest, ACopyOntoAFullFileSystemKeepsTheOldDestination) {
+    std::filesystem::create_directory(m_dir / "small");
+    if (::getuid() != 0 || ::mount("tmpfs", Native("small").c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "needs root and leave to mount a tmpfs";
+    WriteBytes("source", std::string(3 << 20, 'n'));
+    const std::string old(1000, 'o');
+    WriteBytes("small/old", old);
+    bool replaced = CQelMSGFileCtrl::CopyFileW(Path("source"), Path("small/old"));
+    bool created = CQelMSGFileCtrl::CopyFileW(Path("source"), Path("small/new"));
+    EXPECT_FALSE(replaced);
+    EXPECT_FALSE(created);
+    EXPECT_TRUE(DestinationAsBefore(m_dir / "small", old));
+    ::umount(Native("small").c_str());
+}
+
+// The write fails part way through (the file size limit, in a child), for a
+// dense and a sparse source, onto an existing and onto a new destination.
+TEST_F(FileSystemFaultsTest, ACopyThatFailsPartWayLeavesNoTrace) {
+    WriteBytes("dense", std::string(3 << 20, 'd'));
+    {
+        std::ofstream sparse(Native("sparse"), std::ios::binary);
+        sparse.seekp(8 << 20);
+        sparse << "end";
+    }
+    std::filesystem::create_directory(m_dir / "out");
+    const std::string old(1000, 'o');
+    WriteBytes("out/old", old);
+    for (const char* source : {"dense", "sparse"}) {
+        CString from = Path(source);
+        CString onto = Path("out/old");
+        CString fresh = Path("out/new");
+        testsupport::ChildResult child = testsupport::RunInChild(
+            [&](std::string&) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit {1 << 20, 1 << 20};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+                return (CQelMSGFileCtrl::CopyFileW(from, onto) ? 1 : 0) + (CQelMSGFileCtrl::CopyFileW(from, fresh) ? 1 : 0);
+            },
+            std::chrono::seconds(60));
+        ASSERT_TRUE(child.finished) << source;
+        EXPECT_EQ(child.exitCode, 0) << source << ": a copy past the limit succeeded";
+        EXPECT_TRUE(DestinationAsBefore(m_dir / "out", old)) << source;
+    }
 }
 
 // Opening a FIFO for reading waits for a writer; a copy from one must be
@@ -106,9 +168,10 @@ TEST_F(FileSystemFaultsTest, LongPathWithinTheSystemLimitWorks) {
     EXPECT_TRUE(parser.Load());
     EXPECT_TRUE(SameText(u"x", parser.GetValue(u"A")));
 
-    // A long target is the setters' business, whose results are not
-    // examined: both kinds of shortcut are still saved.
-    EXPECT_TRUE(CQelMSGFileCtrl::CreateShortcut(file.c_str(), Path("long.lnk"), nullptr, nullptr, file.c_str(), 0, 0, 1));
+    // A shell link keeps a target of fewer than 260 units, so it refuses this
+    // one and writes nothing; an Internet shortcut's URL has room for it.
+    EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(file.c_str(), Path("long.lnk"), nullptr, nullptr, file.c_str(), 0, 0, 1));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "long.lnk"));
     EXPECT_TRUE(CQelMSGFileCtrl::CreateShortcut(file.c_str(), Path("long.url"), nullptr, nullptr, nullptr, 0, 0, 1));
     EXPECT_NE(ReadBytes("long.url").find("URL=" + CString(file).ToUtf8()), std::string::npos);
 

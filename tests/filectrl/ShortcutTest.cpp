@@ -7,7 +7,10 @@
 #include "Com.h"
 #include "ShellLink.h"
 
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using linkfiles::RunLnkinfo;
 using linkfiles::ShowsLabel;
@@ -179,6 +182,90 @@ TEST_F(ShortcutTest, FailuresWriteNothing) {
     }
     EXPECT_FALSE(std::filesystem::exists(m_dir / longFolder / "x.lnk"));
     EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(u"C:\\a.txt", nullptr, nullptr, nullptr, nullptr, 0, 0, 1));
+}
+
+// A target the shell link cannot keep gives false and no file, for either kind.
+TEST_F(ShortcutTest, TargetsThatCannotBeStoredAreRefused) {
+    const std::u16string tooLong = u"C:\\" + testsupport::Repeat(u"a", MAX_PATH - 3);
+    struct Case {
+        const char* what;
+        std::u16string target;
+        const char* file;
+    } cases[] = {
+        {"a server share", u"\\\\server\\share\\a.txt", "unc.lnk"},
+        {"a drive-relative path", u"C:a.txt", "relative.lnk"},
+        {"an empty target", u"", "empty.lnk"},
+        {"260 units", tooLong, "long.lnk"},
+        {"an empty URL", u"", "empty.url"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(c.target.c_str(), Path(c.file), nullptr, nullptr, nullptr, 0, 0, 1))
+            << c.what;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / c.file)) << c.what;
+    }
+    EXPECT_TRUE(CQelMSGFileCtrl::CreateShortcut(tooLong.substr(0, MAX_PATH - 1).c_str(), Path("fits.lnk"), nullptr,
+                                                nullptr, nullptr, 0, 0, 1))
+        << "259 units fit";
+}
+
+// The keys of an INI text by section, and whether each line had the form of
+// a section head or of KEY=value with nothing below U+0020 in it.
+struct IniFile {
+    std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+    bool wellFormed = true;
+};
+
+IniFile ReadIni(const std::string& text) {
+    IniFile ini;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 2;
+        for (unsigned char c : line) ini.wellFormed &= c >= 0x20 && c != 0x7F;
+        if (!line.empty() && line[0] == '[') {
+            ini.sections.push_back({line, {}});
+        } else if (line.find('=') != std::string::npos && !ini.sections.empty()) {
+            ini.sections.back().second.push_back(line.substr(0, line.find('=')));
+        } else {
+            ini.wellFormed = false;
+        }
+    }
+    return ini;
+}
+
+// Control characters cannot add lines or sections: in the URL they are
+// percent-encoded, in the other fields they refuse the shortcut.
+TEST_F(ShortcutTest, InternetShortcutsStayWellFormed) {
+    const std::u16string injected = u"\r\n[Other]\r\nURL=x\x01\x7F";
+    ASSERT_TRUE(CQelMSGFileCtrl::CreateShortcut((u"https://example.com/a b" + injected).c_str(), Path("url.url"),
+                                                nullptr, nullptr, u"C:\\icons\\a.ico", 0, 0, 1));
+    IniFile ini = ReadIni(ReadBytes("url.url"));
+    EXPECT_TRUE(ini.wellFormed) << ReadBytes("url.url");
+    ASSERT_EQ(ini.sections.size(), 1u);
+    EXPECT_EQ(ini.sections[0].first, "[InternetShortcut]");
+    EXPECT_EQ(ini.sections[0].second,
+              (std::vector<std::string>{"URL", "WorkingDirectory", "IconFile", "IconIndex", "ShowCommand"}));
+    EXPECT_NE(ReadBytes("url.url").find("URL=https://example.com/a%20b%0D%0A[Other]%0D%0AURL=x%01%7F\r\n"),
+              std::string::npos);
+
+    std::filesystem::create_directory(m_dir / "line\r\nbreak");
+    struct Case {
+        const char* what;
+        const WCHAR* icon;
+        std::string file;
+    } cases[] = {
+        {"CR LF in the icon path", u"C:\\icons\r\n[Other]\r\nURL=x.ico", "icon.url"},
+        {"01 in the icon path", u"C:\\icons\\\x01.ico", "control.url"},
+        {"CR LF in the shortcut's own folder", nullptr, "line\r\nbreak/folder.url"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(u"https://example.com/", Path(c.file), nullptr, nullptr, c.icon,
+                                                     0, 0, 1))
+            << c.what;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / c.file)) << c.what;
+    }
 }
 
 TEST_F(ShortcutTest, LeavesComAsTheCallerHadIt) {

@@ -175,6 +175,22 @@ TEST_F(FreeTypeFontTest, OpenRefusesWhatIsNotAFont) {
     EXPECT_EQ(CFreeTypeFont::Open("", kPixels), nullptr);
     EXPECT_EQ(CFreeTypeFont::Open("/nonexistent/font.ttf", kPixels), nullptr);
     EXPECT_EQ(CFreeTypeFont::Open(ILANGUAGE_SOURCE_DIR "/CMakeLists.txt", kPixels), nullptr);
+    EXPECT_EQ(CFreeTypeFont::Open(ILANGUAGE_SOURCE_DIR, kPixels), nullptr) << "a folder";
+}
+
+// A FIFO without a writer would block a reader for ever; it is no font file.
+class FreeTypeFontFileTest : public testsupport::TempDirTest {};
+
+TEST_F(FreeTypeFontFileTest, OpenRefusesSpecialFilesWithoutBlocking) {
+    testsupport::MakeFifo(Native("fifo"));
+    testsupport::MakeSocketFile(Native("socket"));
+    for (std::string file : {Native("fifo"), Native("socket"), std::string("/dev/zero")}) {
+        auto refused = std::make_shared<bool>(false);  // outlives a call that blocks
+        EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(20),
+                                                [file, refused] { *refused = CFreeTypeFont::Open(file, 12) == nullptr; }))
+            << file;
+        EXPECT_TRUE(*refused) << file;
+    }
 }
 
 TEST(FreeTypeHangulTest, HangulIsWiderThanAsManyLatinLetters) {

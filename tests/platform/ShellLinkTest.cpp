@@ -373,7 +373,7 @@ TEST_F(ShellLinkTest, InternetShortcutByteForByte) {
          "[InternetShortcut]\r\nURL=https://example.com/a?b=c#d\r\nWorkingDirectory=C:\\Links\\\r\n"
          "IconFile=C:\\icons\\web.ico\r\nIconIndex=3\r\nHotKey=853\r\nShowCommand=7\r\n"},
         {"outside ASCII, percent-encoded as UTF-8", u"https://\xD55C.kr/\xE9 \x20AC/\xD83D\xDE00", nullptr, nullptr,
-         0, 0, 1, "[InternetShortcut]\r\nURL=https://%ED%95%9C.kr/%C3%A9 %E2%82%AC/%F0%9F%98%80\r\nShowCommand=1\r\n"},
+         0, 0, 1, "[InternetShortcut]\r\nURL=https://%ED%95%9C.kr/%C3%A9%20%E2%82%AC/%F0%9F%98%80\r\nShowCommand=1\r\n"},
         {"an empty working directory is none", u"u", u"", nullptr, 0, 0, std::nullopt,
          "[InternetShortcut]\r\nURL=u\r\n"},
     };
