@@ -9,6 +9,8 @@ foreach(source ${ILANGUAGE_BENCH_SOURCES})
   get_filename_component(name ${source} NAME_WE)
   target_link_libraries(bench_${name} PRIVATE ilanguage_bench_support)
 endforeach()
+# The hostile message files are the fault tests' own.
+target_include_directories(bench_hostile PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 
 add_executable(genmessages tools/genmessages.cpp)
 target_link_libraries(genmessages PRIVATE ilanguage_bench_support)

@@ -24,8 +24,10 @@ TARGETS = [
     ("lines", "ours", "wc", 1.2, "GetNumberOfFileLines vs wc -l"),
     ("copy", "ours", "cp", 1.1, "CopyFileW vs cp"),
     ("sparse", "ours", "cp", 2.0, "CopyFileW vs cp, sparse source"),
+    ("crafted", "colliding", "random", 3.0, "Load of keys crafted to collide vs random keys"),
 ]
 MEMORY_LIMIT = 180  # bytes per entry after Load
+AMPLIFICATION_LIMIT = 10  # heap after Load of the reference amplification file, per byte of the file
 TARGET_SIZES = ("100000", "1000000")  # entries; lines and the copies run one size only
 ONE_SIZE_GROUPS = ("lines", "copy", "sparse")
 
@@ -120,6 +122,11 @@ def print_targets(runs):
             shown = verdict(per_entry, MEMORY_LIMIT) if peer == "parser" and size in TARGET_SIZES else ""
             limit = f"{MEMORY_LIMIT}" if peer == "parser" else ""
             print(f"| bytes per entry after Load ({peer}) | {size} | {per_entry:.0f} | {limit} | {shown} |")
+    for (group, peer, size), b in sorted(runs.items()):
+        if group == "amplified":
+            ratio = b["heap_per_file_byte"]
+            print(f"| heap after Load per file byte, one text named {size} times | {size} | {ratio:.2f} | "
+                  f"{AMPLIFICATION_LIMIT} | {verdict(ratio, AMPLIFICATION_LIMIT)} |")
 
 
 def print_growth(runs):

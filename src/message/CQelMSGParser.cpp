@@ -96,7 +96,9 @@ public:
             const Entry& e = m_entries[i];
             std::u16string_view key(m_units.data() + e.key, e.keyLength);
             std::u16string_view value(m_units.data() + e.key + e.keyLength, e.valueLength);
-            if (e.reference && !table.Find(value, e.referenceHash, value)) {
+            if (e.reference && table.InsertSharing(key, e.hash, value, e.referenceHash)) continue;
+            if (e.reference) {
+                // A key not defined before: its marked text, as a lookup would give.
                 scratch.assign(value).append(kUnregistered);
                 value = scratch;
             }
@@ -168,8 +170,8 @@ void CQelMSGParser::LoadFile(const CString& path) {
             line = trimmed(line);
             if (isBlankOrComment(line)) continue;
             bool reference = DivideOrGetString(line, key, value, scratch);
-            std::uint32_t hash = CQelMSGTable::Hash(key);
-            std::uint32_t referenceHash = reference ? CQelMSGTable::Hash(value) : 0;
+            std::uint32_t hash = m_mapMessage->Hash(key);
+            std::uint32_t referenceHash = reference ? m_mapMessage->Hash(value) : 0;
             m_mapMessage->Prefetch(hash);
             if (reference) m_mapMessage->Prefetch(referenceHash);
             pending.Add(key, hash, value, reference, referenceHash);
@@ -217,7 +219,7 @@ CString CQelMSGParser::GetValue(const CString& key) { return LookUp(key.View());
 
 CString CQelMSGParser::LookUp(std::u16string_view key) {
     std::u16string_view text;
-    if (m_mapMessage->Find(key, CQelMSGTable::Hash(key), text)) {
+    if (m_mapMessage->Find(key, m_mapMessage->Hash(key), text)) {
         return CString(text.data(), static_cast<int>(text.size()));
     }
     return markedKey(key);

@@ -1,6 +1,8 @@
 // CQelMSGTable: the message table's storage. Keys and texts are packed into
 // an arena of blocks that never move; an open-addressing index holds each
-// key's hash and where its record starts, beside one tag byte per slot.
+// key's hash and where its record starts, beside one tag byte per slot. The
+// hash is seeded per table, so no file can be made to collide in every run,
+// and an entry that takes another's text shares it instead of copying it.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +13,12 @@
 
 class CQelMSGTable {
 public:
-    CQelMSGTable() = default;
+    CQelMSGTable();
     CQelMSGTable(const CQelMSGTable&) = delete;
     CQelMSGTable& operator=(const CQelMSGTable&) = delete;
 
-    static std::uint32_t Hash(std::u16string_view key) noexcept;
+    // The key's hash under this table's seed.
+    std::uint32_t Hash(std::u16string_view key) const noexcept;
 
     // The text of key; false when the key is not present. The view stays
     // valid until Clear, even while more entries are added.
@@ -23,6 +26,10 @@ public:
     // Adds the entry unless key is present (the first definition wins);
     // true when added. text may view this table's own texts.
     bool Insert(std::u16string_view key, std::uint32_t hash, std::u16string_view text);
+    // Adds key, unless it is present, with the text that target has now,
+    // kept once for both; false only when target is not present.
+    bool InsertSharing(std::u16string_view key, std::uint32_t hash, std::u16string_view target,
+                       std::uint32_t targetHash);
     // Starts fetching what an Insert or Find of hash soon after will read.
     void Prefetch(std::uint32_t hash) const noexcept {
         if (!m_slots) return;
@@ -45,8 +52,16 @@ private:
     // so most absent keys are answered without touching a slot.
     static std::uint8_t Tag(std::uint32_t hash) noexcept { return static_cast<std::uint8_t>(0x80 | hash >> 25); }
     const char16_t* Record(std::uint32_t ref) const noexcept;
-    std::uint32_t Append(std::u16string_view key, std::u16string_view text);
+    // The slot of key, or -1 when it is absent.
+    std::ptrdiff_t SlotOf(std::u16string_view key, std::uint32_t hash) const noexcept;
+    // The free slot for a new key, or -1 when key is present.
+    std::ptrdiff_t FreeSlotFor(std::u16string_view key, std::uint32_t hash);
+    // Room for a record of need units; where it starts and its reference.
+    char16_t* Allocate(std::size_t need, std::uint32_t& ref);
+    void Fill(std::size_t slot, std::uint32_t hash, std::uint32_t ref) noexcept;
     void GrowIndex();
+
+    std::uint64_t m_seed;
 
     std::vector<std::unique_ptr<char16_t[]>> m_blocks;
     std::uint32_t m_current = 0;      // the block small records go to

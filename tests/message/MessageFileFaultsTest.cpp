@@ -1,8 +1,10 @@
 // Message files that are not what they seem: a folder, a FIFO, a link loop,
 // an unreadable file, files cut inside a unit, a huge line, millions of
-// comment lines. Load skips or reads each as documented, always returns
-// true, never blocks and needs no more memory than a small multiple of the file.
+// comment lines, keys crafted to collide, a text named by every line. Load
+// skips or reads each as documented, always returns true, never blocks, takes
+// time in line with the file and needs no more memory than a small multiple of it.
 #include "ChildProcess.h"
+#include "HostileMessages.h"
 #include "TestSupport.h"
 
 #include "CQelMSGParser.h"
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using testsupport::SameText;
 
@@ -197,4 +200,40 @@ TEST_F(MessageFileFaultsTest, TwoMillionBlankAndCommentLines) {
     });
     auto fileKb = static_cast<long>(std::filesystem::file_size(m_dir / "comments.txt") >> 10);
     EXPECT_LT(growthKb, kMemoryFactor * fileKb) << growthKb << " kB for a file of " << fileKb << " kB";
+}
+
+// 100,000 keys crafted so that the unseeded hash the table once used gives
+// them all one value: that load took 40 s; with a seeded hash it is as quick
+// as any keys. The bound fails only on time that grows with the square of
+// the key count.
+TEST_F(MessageFileFaultsTest, KeysCraftedToCollideLoadInLinearTime) {
+    const std::vector<std::u16string> keys = hostile::CollidingKeys(100000);
+    WriteUtf16("colliding.txt", hostile::EntryLines(keys));
+    CString path = Path("colliding.txt");
+    testsupport::ChildResult child = testsupport::RunInChild(
+        [&](std::string&) {
+            CQelMSGParser parser;
+            parser.AddPath(path);
+            parser.Load();
+            CStringArray loaded;
+            parser.GetKeys(loaded);
+            bool all = loaded.GetSize() == static_cast<int>(keys.size());
+            for (std::size_t i = 0; i < keys.size(); i += 997) all = all && parser.GetValue(CString(keys[i])) == u"t";
+            return all ? 0 : 1;
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(child.finished) << "the load took more than 20 s";
+    EXPECT_EQ(child.exitCode, 0) << "a key is missing or has the wrong text";
+}
+
+// One text of 30,000 units named by 30,000 reference lines: each reference
+// shares it, so the table stays near the file's size (copies took 2.5 GB).
+TEST_F(MessageFileFaultsTest, ReferencesShareTheirText) {
+    WriteUtf16("amplified.txt", hostile::AmplificationLines(30000, 30000));
+    long growthKb = LoadedInChildKb("amplified.txt", [](CQelMSGParser& parser) {
+        CString last = parser.GetValue(u"R29999");
+        return last.GetLength() == 30000 && last == parser.GetValue(u"BIG") && parser.GetValue(u"R0") == last;
+    });
+    auto fileKb = static_cast<long>(std::filesystem::file_size(m_dir / "amplified.txt") >> 10);
+    EXPECT_LT(growthKb, 10 * fileKb) << growthKb << " kB for a file of " << fileKb << " kB";
 }
