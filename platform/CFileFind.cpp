@@ -4,6 +4,7 @@
 #include "NativePath.h"
 
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <string>
 #include <vector>
@@ -53,7 +54,11 @@ std::vector<CString> namesIn(const std::string& nativeFolder) {
     std::vector<CString> names;
     DIR* folder = ::opendir(nativeFolder.empty() ? "." : nativeFolder.c_str());
     if (folder == nullptr) return names;
-    while (dirent* entry = ::readdir(folder)) names.push_back(CString::FromUtf8(entry->d_name));
+    while (dirent* entry = ::readdir(folder)) {
+        // A backslash would split the name in a library path, which would
+        // then name another file: such an entry cannot be listed.
+        if (std::strchr(entry->d_name, '\\') == nullptr) names.push_back(CString::FromNativeName(entry->d_name));
+    }
     ::closedir(folder);
     return names;
 }

@@ -2,7 +2,9 @@
 #include "CFileStatus.h"
 
 #include "NativePath.h"
+#include "SystemError.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 static bool isHiddenName(const std::string& native) {
@@ -16,9 +18,9 @@ static bool isHiddenName(const std::string& native) {
 
 bool CFile::GetStatus(const WCHAR* path, CFileStatus& status) {
     std::string native = ToNativePath(path);
-    if (native.empty()) return false;
+    if (native.empty()) return Fail(ERROR_PATH_NOT_FOUND);
     struct stat info {};
-    if (::stat(native.c_str(), &info) != 0) return false;
+    if (::stat(native.c_str(), &info) != 0) return errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
     status.m_ctime = info.st_ctime;
     status.m_mtime = info.st_mtime;
     status.m_atime = info.st_atime;

@@ -421,7 +421,13 @@ void CString::ReleaseBuffer(int newLength) {
     m_pData[newLength] = 0;
 }
 
-CString CString::FromUtf8(std::string_view utf8) {
+namespace {
+
+// Bytes that are no valid UTF-8: replaced by U+FFFD (one per maximal bad
+// prefix), or each kept as U+DC80 + byte.
+enum class BadBytes { Replace, Escape };
+
+std::u16string decodeUtf8(std::string_view utf8, BadBytes bad) {
     std::u16string out;
     out.reserve(utf8.size());
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -440,18 +446,24 @@ CString CString::FromUtf8(std::string_view utf8) {
         if (b >= 0xC2 && b <= 0xDF) { extra = 1; c = b & 0x1F; min = 0x80; }
         else if (b >= 0xE0 && b <= 0xEF) { extra = 2; c = b & 0x0F; min = 0x800; }
         else if (b >= 0xF0 && b <= 0xF4) { extra = 3; c = b & 0x07; min = 0x10000; }
-        else { out.push_back(0xFFFD); ++i; continue; }
         std::size_t j = 1;
-        for (; j <= static_cast<std::size_t>(extra) && i + j < n && (p[i + j] & 0xC0) == 0x80; ++j) c = (c << 6) | (p[i + j] & 0x3F);
-        if (j <= static_cast<std::size_t>(extra)) {  // truncated or broken: one U+FFFD per maximal bad prefix
-            out.push_back(0xFFFD);
-            i += j;
+        for (; extra > 0 && j <= static_cast<std::size_t>(extra) && i + j < n && (p[i + j] & 0xC0) == 0x80; ++j)
+            c = (c << 6) | (p[i + j] & 0x3F);
+        bool valid = extra > 0 && j > static_cast<std::size_t>(extra) && c >= min && c <= 0x10FFFF &&
+                     (c < 0xD800 || c > 0xDFFF);
+        if (!valid) {
+            if (bad == BadBytes::Escape) {
+                out.push_back(static_cast<WCHAR>(0xDC00 + b));
+                ++i;
+            } else {
+                out.push_back(0xFFFD);
+                // A truncated sequence counts as one; a whole but unusable one too.
+                i += extra > 0 ? j : 1;
+            }
             continue;
         }
         i += j;
-        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-        } else if (c >= 0x10000) {
+        if (c >= 0x10000) {
             c -= 0x10000;
             out.push_back(static_cast<WCHAR>(0xD800 + (c >> 10)));
             out.push_back(static_cast<WCHAR>(0xDC00 + (c & 0x3FF)));
@@ -459,38 +471,64 @@ CString CString::FromUtf8(std::string_view utf8) {
             out.push_back(static_cast<WCHAR>(c));
         }
     }
-    return CString(std::u16string_view(out));
+    return out;
 }
 
-std::string CString::ToUtf8() const {
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// A lone surrogate has no UTF-8 form: U+FFFD, or, escaping, the byte that
+// U+DC80 to U+DCFF stand for.
+std::string encodeUtf8(std::u16string_view v, BadBytes bad) {
     std::string out;
-    std::u16string_view v = View();
     out.reserve(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
         char32_t c = v[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < v.size() && v[i + 1] >= 0xDC00 && v[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (v[i + 1] - 0xDC00);
             ++i;
+        } else if (bad == BadBytes::Escape && c >= 0xDC80 && c <= 0xDCFF) {
+            out.push_back(static_cast<char>(c - 0xDC00));
+            continue;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+            c = 0xFFFD;
         }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        appendUtf8(out, c);
     }
     return out;
+}
+
+}  // namespace
+
+CString CString::FromUtf8(std::string_view utf8) {
+    return CString(std::u16string_view(decodeUtf8(utf8, BadBytes::Replace)));
+}
+
+std::string CString::ToUtf8() const {
+    return encodeUtf8(View(), BadBytes::Replace);
+}
+
+CString CString::FromNativeName(std::string_view bytes) {
+    return CString(std::u16string_view(decodeUtf8(bytes, BadBytes::Escape)));
+}
+
+std::string CString::ToNativeName() const {
+    return encodeUtf8(View(), BadBytes::Escape);
 }
 
 CString operator+(const CString& a, const CString& b) {

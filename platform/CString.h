@@ -35,6 +35,12 @@ public:
     // UTF-8 in and out for Linux hosts; an invalid sequence becomes U+FFFD.
     static CString FromUtf8(std::string_view utf8);
     std::string ToUtf8() const;
+    // The lossless forms for names the system gives and takes, which are
+    // bytes and need not be UTF-8: each byte that is not part of valid UTF-8
+    // becomes the lone surrogate U+DC80 + byte, and such a surrogate becomes
+    // that byte again; a real U+FFFD stays U+FFFD.
+    static CString FromNativeName(std::string_view bytes);
+    std::string ToNativeName() const;
 
     const WCHAR* GetString() const noexcept { return m_pData; }
     operator const WCHAR*() const noexcept { return m_pData; }

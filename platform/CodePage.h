@@ -9,8 +9,6 @@
 // (uselocale), or of the global locale when the thread has none of its own.
 constexpr UINT CP_THREAD_ACP = 3;
 
-constexpr DWORD ERROR_OUTOFMEMORY = 14;
-constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_ARITHMETIC_OVERFLOW = 534;
 constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 

@@ -4,6 +4,7 @@
 #include "CFileStatus.h"
 #include "CString.h"
 #include "NativePath.h"
+#include "SystemError.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -98,6 +99,9 @@ DWORD GetFileAttributesW(const WCHAR* path) {
 
 BOOL CreateDirectoryW(const WCHAR* path, const void* securityAttributes) {
     std::string native = ToNativePath(path);
-    if (securityAttributes != nullptr || native.empty()) return FALSE;
-    return ::mkdir(native.c_str(), 0777) == 0 ? TRUE : FALSE;
+    if (securityAttributes != nullptr) return Fail(ERROR_INVALID_PARAMETER);
+    if (native.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+    if (::mkdir(native.c_str(), 0777) == 0) return TRUE;
+    // As the platform says it: a missing parent is a missing path.
+    return errno == ENOENT || errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
 }

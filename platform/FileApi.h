@@ -29,8 +29,10 @@ QEL_MSG_API int _wsplitpath(const WCHAR* path, WCHAR* drive, std::size_t driveSi
 QEL_MSG_API std::FILE* _wfopen(const WCHAR* path, const WCHAR* mode);
 
 // FILE_ATTRIBUTE_* bits of the file or folder, or INVALID_FILE_ATTRIBUTES
-// when it cannot be examined. Read-only: no write permission bit; hidden:
+// when it cannot be examined (the last error says why). Read-only: no write permission bit; hidden:
 // the name starts with a period; a folder carries DIRECTORY, a file ARCHIVE.
 QEL_MSG_API DWORD GetFileAttributesW(const WCHAR* path);
 // Creates one folder; the parent must exist. securityAttributes must be null.
+// On failure the last error is ERROR_ALREADY_EXISTS, ERROR_PATH_NOT_FOUND (no
+// parent), ERROR_ACCESS_DENIED, ...
 QEL_MSG_API BOOL CreateDirectoryW(const WCHAR* path, const void* securityAttributes);

@@ -2,6 +2,7 @@
 #include "FileCopy.h"
 
 #include "NativePath.h"
+#include "SystemError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -58,6 +59,7 @@ bool writeAll(int to, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t written = ::write(to, data, size);
         if (written < 0 && errno == EINTR) continue;
+        if (written == 0) errno = EIO;
         if (written <= 0) return false;
         data += written;
         size -= static_cast<std::size_t>(written);
@@ -143,14 +145,15 @@ bool resolveTarget(const std::string& destination, std::string& target) {
     struct stat info {};
     if (::lstat(destination.c_str(), &info) != 0) {
         target = destination;
-        return errno == ENOENT;
+        if (errno == ENOENT) return true;
+        return errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
     }
     if (!S_ISLNK(info.st_mode)) {
         target = destination;
         return true;
     }
     char* resolved = ::realpath(destination.c_str(), nullptr);
-    if (resolved == nullptr) return false;
+    if (resolved == nullptr) return Fail(ERROR_CANT_RESOLVE_FILENAME);
     target = resolved;
     std::free(resolved);
     return true;
@@ -161,8 +164,9 @@ bool resolveTarget(const std::string& destination, std::string& target) {
 bool copyIntoSpecialFile(int from, const std::string& target) {
     Descriptor to(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
-    if (to.Get() < 0 || ::fstat(to.Get(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return false;
-    return copySequentially(from, to.Get()) && to.Close();
+    if (to.Get() < 0 || ::fstat(to.Get(), &info) != 0) return FailFromErrno();
+    if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return Fail(ERROR_SHARING_VIOLATION);
+    return (copySequentially(from, to.Get()) && to.Close()) || FailFromErrno();
 }
 
 // True when an existing regular file may be replaced: the caller could open
@@ -171,7 +175,10 @@ bool copyIntoSpecialFile(int from, const std::string& target) {
 bool mayReplace(const std::string& target, const struct stat& source) {
     Descriptor probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
-    return probe.Get() >= 0 && ::fstat(probe.Get(), &info) == 0 && S_ISREG(info.st_mode) && !sameFile(info, source);
+    if (probe.Get() < 0 || ::fstat(probe.Get(), &info) != 0) return FailFromErrno();
+    // Not a regular file any more: the name was swapped since it was looked at.
+    if (!S_ISREG(info.st_mode) || sameFile(info, source)) return Fail(ERROR_SHARING_VIOLATION);
+    return true;
 }
 
 // A new file with an unguessable name in folder, created with mode (the
@@ -192,26 +199,31 @@ int createTemporary(const std::string& folder, mode_t mode, std::string& path) {
 bool replaceWithCopy(int from, const struct stat& source, const std::string& target, bool replacing) {
     std::string temporary;
     Descriptor to(createTemporary(folderOf(target), source.st_mode & 0777, temporary));
-    if (to.Get() < 0) return false;
+    if (to.Get() < 0) return errno == ENOENT || errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
     // What the destination held is only given up for a copy that is on disk.
-    bool written = copyData(from, to.Get(), source) && (!replacing || ::fdatasync(to.Get()) == 0);
-    if (to.Close() && written && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
+    if (copyData(from, to.Get(), source) && (!replacing || ::fdatasync(to.Get()) == 0) && to.Close() &&
+        ::rename(temporary.c_str(), target.c_str()) == 0)
+        return true;
+    FailFromErrno();  // errno is still that of the step that failed
     ::unlink(temporary.c_str());
     return false;
 }
 
 bool copyNative(const std::string& sourcePath, const std::string& destination) {
     Descriptor from(::open(sourcePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (from.Get() < 0) return errno == ENOENT || errno == ENOTDIR ? Fail(ERROR_FILE_NOT_FOUND) : FailFromErrno();
     struct stat source {};
-    if (from.Get() < 0 || ::fstat(from.Get(), &source) != 0 || !S_ISREG(source.st_mode)) return false;
+    if (::fstat(from.Get(), &source) != 0) return FailFromErrno();
+    if (!S_ISREG(source.st_mode)) return Fail(ERROR_NOT_SUPPORTED);
 
     std::string target;
     if (!resolveTarget(destination, target)) return false;
     struct stat existing {};
     if (::stat(target.c_str(), &existing) != 0) {
-        return errno == ENOENT && replaceWithCopy(from.Get(), source, target, false);
+        if (errno != ENOENT) return errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
+        return replaceWithCopy(from.Get(), source, target, false);
     }
-    if (S_ISDIR(existing.st_mode)) return false;
+    if (S_ISDIR(existing.st_mode)) return Fail(ERROR_DIRECTORY_NOT_SUPPORTED);
     if (!S_ISREG(existing.st_mode)) return copyIntoSpecialFile(from.Get(), target);
     return mayReplace(target, source) && replaceWithCopy(from.Get(), source, target, true);
 }
@@ -219,12 +231,11 @@ bool copyNative(const std::string& sourcePath, const std::string& destination) {
 }  // namespace
 
 bool CopyRegularFile(const WCHAR* source, const WCHAR* destination) noexcept {
-    if (source == nullptr || destination == nullptr) return false;
+    if (source == nullptr || destination == nullptr || *source == 0 || *destination == 0)
+        return Fail(ERROR_INVALID_PARAMETER);
     try {
-        std::string from = ToNativePath(source);
-        std::string to = ToNativePath(destination);
-        return !from.empty() && !to.empty() && copyNative(from, to);
+        return copyNative(ToNativePath(source), ToNativePath(destination));
     } catch (...) {
-        return false;  // no memory for a path
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
 }

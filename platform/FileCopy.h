@@ -12,5 +12,12 @@
 // is the source under any name or link, a folder, a dangling link, or a
 // file the caller may not write. A destination that is a FIFO or a device
 // is written into, as it cannot be replaced. The copy gets the source's
-// permission bits less the umask, and keeps its holes.
+// permission bits less the umask, and keeps its holes. On failure the last
+// error says why: ERROR_FILE_NOT_FOUND (no source), ERROR_NOT_SUPPORTED (the
+// source is a folder or special file), ERROR_SHARING_VIOLATION (the
+// destination is the source), ERROR_DIRECTORY_NOT_SUPPORTED (the destination
+// is a folder), ERROR_CANT_RESOLVE_FILENAME (a dangling link),
+// ERROR_PATH_NOT_FOUND (no destination folder), ERROR_ACCESS_DENIED,
+// ERROR_WRITE_PROTECT, ERROR_DISK_FULL, ERROR_FILE_TOO_LARGE, ERROR_IO_DEVICE,
+// ERROR_INVALID_PARAMETER (a null or empty path).
 bool CopyRegularFile(const WCHAR* source, const WCHAR* destination) noexcept;

@@ -83,7 +83,7 @@ HRESULT SHGetFolderPathW(void* /*hwndOwner*/, int nFolder, void* /*hToken*/, DWO
     try {
         std::optional<std::string> folder = DocumentsFolder();
         if (!folder) return E_FAIL;
-        CString path = CString::FromUtf8(*folder);
+        CString path = CString::FromNativeName(*folder);
         path.Replace(u'/', u'\\');
         if (path.GetLength() >= MAX_PATH) return E_FAIL;
         std::char_traits<WCHAR>::copy(pszPath, path.GetString(), static_cast<std::size_t>(path.GetLength()) + 1);

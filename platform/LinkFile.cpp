@@ -4,6 +4,9 @@
 #include "CodePage.h"
 #include "FileApi.h"
 #include "ShellLink.h"
+#include "SystemError.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -314,8 +317,10 @@ std::optional<std::string> InternetShortcutBytes(const InternetShortcutFields& s
 
 bool WriteWholeFile(const WCHAR* path, const std::string& bytes) {
     std::FILE* file = _wfopen(path, u"wb");
-    if (file == nullptr) return false;
+    if (file == nullptr) return errno == ENOENT || errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (!written) FailFromErrno();
     bool closed = std::fclose(file) == 0;
+    if (written && !closed) FailFromErrno();
     return written && closed;
 }

@@ -54,5 +54,6 @@ struct InternetShortcutFields {
 // converted or holds a control character.
 std::optional<std::string> InternetShortcutBytes(const InternetShortcutFields& shortcut);
 
-// Creates or replaces the file; true once every byte is written and the file closed.
+// Creates or replaces the file; true once every byte is written and the file
+// closed, else false with the last error set.
 bool WriteWholeFile(const WCHAR* path, const std::string& bytes);

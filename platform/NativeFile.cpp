@@ -2,6 +2,7 @@
 #include "NativeFile.h"
 
 #include "NativePath.h"
+#include "SystemError.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,10 +13,18 @@
 // A descriptor on the file when it is a regular one, else -1. O_NONBLOCK so
 // that opening a FIFO without a writer returns at once; it is refused right
 // after, and regular files ignore the flag.
+// On failure the last error says why: ERROR_NOT_SUPPORTED for a folder or
+// special file, else the code for the system's error.
 static int openRegularFile(const std::string& native, struct stat& info) {
     int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd < 0) {
+        if (errno == ENOTDIR) Fail(ERROR_PATH_NOT_FOUND);
+        else FailFromErrno();
+        return -1;
+    }
+    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!regular) {
+        Fail(ERROR_NOT_SUPPORTED);
         ::close(fd);
         return -1;
     }
@@ -24,12 +33,12 @@ static int openRegularFile(const std::string& native, struct stat& info) {
 
 bool CNativeFile::OpenForRead(const WCHAR* path) noexcept {
     Close();
-    if (path == nullptr || *path == 0) return false;
+    if (path == nullptr || *path == 0) return Fail(ERROR_INVALID_PARAMETER);
     std::string native;
     try {
         native = ToNativePath(path);
     } catch (...) {
-        return false;
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
     struct stat info {};
     m_fd = openRegularFile(native, info);

@@ -17,7 +17,8 @@ public:
     ~CNativeFile() { Close(); }
 
     // Opens path for reading when it names a regular file; false otherwise
-    // (missing, not regular, no permission, null path).
+    // (missing, not regular, no permission, null path), with the last error
+    // saying which (ERROR_NOT_SUPPORTED: a folder or special file).
     bool OpenForRead(const WCHAR* path) noexcept;
     bool IsOpen() const noexcept { return m_fd >= 0; }
     // Fills buffer as far as the file allows; the count read (less than size

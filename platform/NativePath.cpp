@@ -4,7 +4,7 @@
 #include "CString.h"
 
 std::string ToNativePath(const WCHAR* path) {
-    std::string native = CString(path).ToUtf8();
+    std::string native = CString(path).ToNativeName();
     for (char& c : native) {
         if (c == '\\') c = '/';
     }

@@ -5,6 +5,7 @@
 #include "FileApi.h"
 #include "LinkFile.h"
 #include "NativePath.h"
+#include "SystemError.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -86,7 +87,7 @@ CString currentFolder() {
     std::string folder(4096, '\0');
     if (::getcwd(folder.data(), folder.size()) == nullptr) return CString();
     folder.resize(std::char_traits<char>::length(folder.c_str()));
-    CString path = CString::FromUtf8(folder);
+    CString path = CString::FromNativeName(folder);
     path.Replace(u'/', u'\\');
     return path;
 }
@@ -146,7 +147,11 @@ public:
     HRESULT Save(LPCOLESTR fileName, BOOL) override {
         if (fileName == nullptr) return E_INVALIDARG;
         std::optional<std::string> bytes = ShellLinkBytes(m_link);
-        return bytes && WriteWholeFile(fileName, *bytes) ? S_OK : E_FAIL;
+        if (!bytes) {
+            Fail(ERROR_INVALID_DATA);  // a text the file cannot hold
+            return E_FAIL;
+        }
+        return WriteWholeFile(fileName, *bytes) ? S_OK : E_FAIL;
     }
 
 private:
@@ -194,7 +199,11 @@ public:
     HRESULT Save(LPCOLESTR fileName, BOOL) override {
         if (fileName == nullptr) return E_INVALIDARG;
         std::optional<std::string> bytes = InternetShortcutBytes(m_shortcut);
-        return bytes && WriteWholeFile(fileName, *bytes) ? S_OK : E_FAIL;
+        if (!bytes) {
+            Fail(ERROR_INVALID_DATA);  // a text the file cannot hold
+            return E_FAIL;
+        }
+        return WriteWholeFile(fileName, *bytes) ? S_OK : E_FAIL;
     }
 
 private:

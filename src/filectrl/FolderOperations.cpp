@@ -3,7 +3,9 @@
 #include "CQelMSGFileCtrl.h"
 
 #include "CFileFind.h"
+#include "CodePage.h"
 #include "FileApi.h"
+#include "SystemError.h"
 
 static bool isFolder(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -32,7 +34,10 @@ int CQelMSGFileCtrl::FindFolder(const CString& folder, CStringArray& names) {
 
 bool CQelMSGFileCtrl::MakeDirectory(const WCHAR* path) {
     CString folder(path);
-    DWORD attributes = GetFileAttributesW(folder);
-    if (attributes == INVALID_FILE_ATTRIBUTES) CreateDirectoryW(folder, nullptr);
-    return isFolder(GetFileAttributesW(folder));
+    if (folder.IsEmpty()) return Fail(ERROR_INVALID_NAME);
+    if (isFolder(GetFileAttributesW(folder))) return true;
+    if (CreateDirectoryW(folder, nullptr)) return isFolder(GetFileAttributesW(folder));
+    DWORD why = GetLastError();  // ERROR_ALREADY_EXISTS for a file of that name
+    if (isFolder(GetFileAttributesW(folder))) return true;  // made meanwhile by another
+    return Fail(why);
 }

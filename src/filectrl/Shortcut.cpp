@@ -5,6 +5,7 @@
 #include "Com.h"
 #include "FileApi.h"
 #include "ShellLink.h"
+#include "SystemError.h"
 
 namespace {
 
@@ -39,14 +40,14 @@ struct ShortcutSettings {
 // Nothing is saved when the shortcut cannot hold one of the settings, so a
 // file without its target is never reported as made.
 bool applyAndSave(IShellLinkW* link, IPersistFile* file, const ShortcutSettings& s, const CString& workingDirectory) {
-    if (FAILED(link->SetPath(s.target))) return false;
-    if (s.description != nullptr && FAILED(link->SetDescription(s.description))) return false;
-    if (s.arguments != nullptr && FAILED(link->SetArguments(s.arguments))) return false;
-    if (s.iconPath != nullptr && s.iconIndex >= 0 && FAILED(link->SetIconLocation(s.iconPath, s.iconIndex)))
-        return false;
-    if (s.hotKey != 0 && FAILED(link->SetHotkey(s.hotKey))) return false;
-    if (FAILED(link->SetWorkingDirectory(workingDirectory)) || FAILED(link->SetShowCmd(s.showCommand))) return false;
-    return file->Save(s.shortcutPath, TRUE) == S_OK;
+    if (FAILED(link->SetPath(s.target))) return Fail(ERROR_BAD_PATHNAME);
+    bool set = (s.description == nullptr || SUCCEEDED(link->SetDescription(s.description))) &&
+               (s.arguments == nullptr || SUCCEEDED(link->SetArguments(s.arguments))) &&
+               (s.iconPath == nullptr || s.iconIndex < 0 || SUCCEEDED(link->SetIconLocation(s.iconPath, s.iconIndex))) &&
+               (s.hotKey == 0 || SUCCEEDED(link->SetHotkey(s.hotKey))) &&
+               SUCCEEDED(link->SetWorkingDirectory(workingDirectory)) && SUCCEEDED(link->SetShowCmd(s.showCommand));
+    if (!set) return Fail(ERROR_INVALID_PARAMETER);  // a text longer than the file can hold
+    return file->Save(s.shortcutPath, TRUE) == S_OK;  // the last error says why not
 }
 
 bool saveShellLink(const ShortcutSettings& s, const CString& workingDirectory) {
@@ -74,13 +75,15 @@ bool saveShortcut(const ShortcutSettings& s) {
     WCHAR drive[_MAX_DRIVE];
     WCHAR dir[_MAX_DIR];
     WCHAR ext[_MAX_EXT];
-    if (_wsplitpath(s.shortcutPath, drive, _MAX_DRIVE, dir, _MAX_DIR, nullptr, 0, ext, _MAX_EXT) != 0) return false;
+    if (s.shortcutPath == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+    if (_wsplitpath(s.shortcutPath, drive, _MAX_DRIVE, dir, _MAX_DIR, nullptr, 0, ext, _MAX_EXT) != 0)
+        return Fail(ERROR_FILENAME_EXCED_RANGE);
     CString workingDirectory;
     workingDirectory.Format(u"%s%s", drive, dir);
     CString extension(ext);
     if (extension.CollateNoCase(u".lnk") == 0) return saveShellLink(s, workingDirectory);
     if (extension.CollateNoCase(u".url") == 0) return saveInternetShortcut(s, workingDirectory);
-    return false;
+    return Fail(ERROR_NOT_SUPPORTED);
 }
 
 }  // namespace
