@@ -39,8 +39,16 @@ inline void DrainBoth(int outFd, int errFd, ProgramRun& run) {
     }
 }
 
+// Where the program runs and where its standard output goes: a pipe the
+// run reads back (the default), a file such as /dev/full, or nowhere (closed).
+struct ProgramSetup {
+    std::string workingFolder;  // empty: this process's
+    std::string outputFile;     // empty: the pipe
+    bool closeOutput = false;
+};
+
 // command[0] is looked up on PATH when it holds no slash.
-inline ProgramRun RunProgram(const std::vector<std::string>& command) {
+inline ProgramRun RunProgram(const std::vector<std::string>& command, const ProgramSetup& setup = {}) {
     std::vector<std::string> words(command);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -57,9 +65,17 @@ inline ProgramRun RunProgram(const std::vector<std::string>& command) {
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (setup.closeOutput) {
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    } else if (!setup.outputFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, setup.outputFile.c_str(), O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    }
+    if (!setup.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, setup.workingFolder.c_str());
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
     pid_t pid = -1;
     int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);

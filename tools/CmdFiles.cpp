@@ -1,116 +1,142 @@
 // ilanguage copy, shortcut, folders and mkdir: the file system operations.
-#include "Command.h"
-
 #include "CQelMSGFileCtrl.h"
-#include "NativePath.h"
+#include "CodePage.h"
+#include "Command.h"
+#include "FileApi.h"
+#include "Output.h"
+#include "Reasons.h"
 
-#include <charconv>
 #include <clocale>
-#include <cstdio>
-#include <filesystem>
-#include <optional>
 #include <string>
-#include <system_error>
 
 namespace ilanguage {
 
-static CString wide(const std::string& utf8) {
-    return CString::FromUtf8(utf8);
+// A copy fails for reasons of its source or of its destination.
+static std::string copyReason(DWORD code) {
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND: return "the source does not exist";
+        case ERROR_NOT_SUPPORTED: return "the source is a folder or a special file";
+        case ERROR_SHARING_VIOLATION: return "the destination is the source itself";
+        case ERROR_PATH_NOT_FOUND: return "the destination's folder does not exist";
+        case ERROR_DIRECTORY_NOT_SUPPORTED: return "the destination is a folder";
+        case ERROR_CANT_RESOLVE_FILENAME: return "the destination is a symbolic link that leads nowhere";
+        default: return ReasonFor(code);
+    }
 }
 
-// 0, or 1 after one line on standard error saying what failed.
-static int exitFor(bool succeeded, const std::string& failure) {
-    if (succeeded) return 0;
-    std::fprintf(stderr, "ilanguage: %s\n", failure.c_str());
-    return 1;
+static int runCopy(const Invocation& invocation) {
+    const std::string& source = invocation.operands[0];
+    const std::string& destination = invocation.operands[1];
+    if (CQelMSGFileCtrl::CopyFileW(Argument(source), Argument(destination))) return 0;
+    return Fail(invocation, "cannot copy " + source + " to " + destination + ": " + copyReason(GetLastError()));
 }
 
-static int runCopy(const Args& args) {
-    if (args.size() != 2) return Usage("copy: expects SRC DST");
-    return exitFor(CQelMSGFileCtrl::CopyFileW(wide(args[0]), wide(args[1])),
-                   "copy: cannot copy " + args[0] + " to " + args[1]);
+static std::string shortcutReason(DWORD code) {
+    switch (code) {
+        case ERROR_NOT_SUPPORTED: return "LINK must end in .lnk or .url";
+        case ERROR_BAD_PATHNAME:
+            return "the shortcut cannot hold this target (for a .lnk: a server share, a drive-relative path, an "
+                   "empty one or one of 260 characters or more; for a .url: an empty one)";
+        case ERROR_INVALID_DATA:
+            return "a field holds a control character, or a character the code page lacks";
+        case ERROR_INVALID_PARAMETER: return "a text is longer than 65535 characters";
+        case ERROR_FILENAME_EXCED_RANGE: return "its folder or extension is longer than 255 characters";
+        default: return ReasonFor(code);
+    }
 }
 
-template <class Number>
-static bool parseNumber(const std::string& text, Number& value) {
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end && !text.empty();
-}
-
-struct ShortcutOptions {
-    std::optional<std::string> description, arguments, iconFile;
-    int iconIndex = 0;
-    unsigned short hotKey = 0;
-    int showCommand = 1;  // a normal window
-};
-
-// FILE,INDEX; the index is the number after the last comma.
-static bool parseIcon(const std::string& text, ShortcutOptions& options) {
+// --icon FILE,INDEX: the index is the number after the last comma.
+static bool splitIcon(const std::string& text, std::string& file, int& index) {
     std::string::size_type comma = text.rfind(',');
-    if (comma == std::string::npos || comma == 0) return false;
-    options.iconFile = text.substr(0, comma);
-    return parseNumber(text.substr(comma + 1), options.iconIndex);
-}
-
-static bool parseOption(const std::string& name, const std::string& value, ShortcutOptions& options) {
-    if (name == "--description") options.description = value;
-    else if (name == "--arguments") options.arguments = value;
-    else if (name == "--icon") return parseIcon(value, options);
-    else if (name == "--hotkey") return parseNumber(value, options.hotKey);
-    else if (name == "--show") return parseNumber(value, options.showCommand);
-    else return false;
+    if (comma == std::string::npos || comma == 0 || comma + 1 == text.size()) return false;
+    std::string number = text.substr(comma + 1);
+    for (char c : number) {
+        if (c < '0' || c > '9') return false;
+    }
+    if (number.size() > 9) return false;  // fits an int
+    file = text.substr(0, comma);
+    index = std::stoi(number);
     return true;
 }
 
-static int runShortcut(const Args& args) {
-    if (args.size() < 2 || args.size() % 2 != 0) return Usage("shortcut: expects TARGET LINK [--OPTION VALUE]...");
+static int runShortcut(const Invocation& invocation) {
     // The texts of a .url are written in the user's code page.
     std::setlocale(LC_ALL, "");
-    ShortcutOptions options;
-    for (std::size_t i = 2; i < args.size(); i += 2) {
-        if (!parseOption(args[i], args[i + 1], options)) return Usage("shortcut: bad option '" + args[i] + "'");
-    }
-    CString description = wide(options.description.value_or(""));
-    CString arguments = wide(options.arguments.value_or(""));
-    CString iconFile = wide(options.iconFile.value_or(""));
+    std::string iconFile;
+    int iconIndex = 0;
+    if (invocation.Has("--icon") && !splitIcon(invocation.Text("--icon"), iconFile, iconIndex))
+        return Usage(invocation, "--icon " + invocation.Text("--icon") + ": expects FILE,INDEX, INDEX from 0");
+    auto text = [&](const char* option) { return invocation.Has(option) ? Argument(invocation.Text(option)) : CString(); };
+    CString description = text("--description");
+    CString arguments = text("--arguments");
+    CString icon = Argument(iconFile);
+    const std::string& link = invocation.operands[1];
     bool saved = CQelMSGFileCtrl::CreateShortcut(
-        wide(args[0]), wide(args[1]), options.description ? description.GetString() : nullptr,
-        options.arguments ? arguments.GetString() : nullptr, options.iconFile ? iconFile.GetString() : nullptr,
-        options.iconIndex, options.hotKey, options.showCommand);
-    return exitFor(saved, "shortcut: cannot write " + args[1] + " (a .lnk or .url, in a folder that can be written)");
+        Argument(invocation.operands[0]), Argument(link),
+        invocation.Has("--description") ? description.GetString() : nullptr,
+        invocation.Has("--arguments") ? arguments.GetString() : nullptr,
+        invocation.Has("--icon") ? icon.GetString() : nullptr, iconIndex,
+        static_cast<unsigned short>(invocation.Has("--hotkey") ? invocation.Number("--hotkey") : 0),
+        static_cast<int>(invocation.Has("--show") ? invocation.Number("--show") : 1));
+    if (saved) return 0;
+    return Fail(invocation, "cannot write " + link + ": " + shortcutReason(GetLastError()));
 }
 
-static int runFolders(const Args& args) {
-    if (args.size() != 1) return Usage("folders: expects DIR");
-    CString folder = wide(args[0]);
-    std::error_code error;
-    if (!std::filesystem::is_directory(ToNativePath(folder), error))
-        return exitFor(false, "folders: " + args[0] + " is not a folder");
+static int runFolders(const Invocation& invocation) {
+    const std::string& given = invocation.operands[0];
+    CString folder = Argument(given);
+    DWORD attributes = GetFileAttributesW(folder);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Fail(invocation, "cannot list " + given + ": " + ReasonFor(GetLastError()));
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return Fail(invocation, "cannot list " + given + ": it is not a folder");
     CStringArray names;
     int count = CQelMSGFileCtrl::FindFolder(folder, names);
-    for (int i = 0; i < count; ++i) std::printf("%s\n", names[i].ToUtf8().c_str());
+    if (!invocation.Has("--json")) {
+        for (int i = 0; i < count; ++i) PrintLine(NativeName(names[i]));
+        return 0;
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) {
+        nlohmann::json entry;
+        PutName(entry, "name", names[i]);
+        list.push_back(entry);
+    }
+    PrintJson(list);
     return 0;
 }
 
-static int runMkdir(const Args& args) {
-    if (args.size() != 1) return Usage("mkdir: expects DIR");
-    return exitFor(CQelMSGFileCtrl::MakeDirectory(wide(args[0])), "mkdir: cannot create " + args[0]);
+static int runMkdir(const Invocation& invocation) {
+    const std::string& folder = invocation.operands[0];
+    if (CQelMSGFileCtrl::MakeDirectory(Argument(folder))) return 0;
+    return Fail(invocation, "cannot create '" + folder + "': " + ReasonFor(GetLastError()));
 }
 
-static const bool registeredCopy =
-    RegisterCommand({"copy", "SRC DST", "copies a file byte for byte (never onto itself)", runCopy});
+static const bool registeredCopy = RegisterCommand(
+    {"copy", "SRC DST",
+     "copies the file SRC to DST byte for byte; DST is replaced only once the copy is complete, and never when it is "
+     "SRC under another name",
+     "when the copy fails (the reason follows on standard error)", 2, 2, {}, runCopy});
+
 static const bool registeredShortcut = RegisterCommand(
-    {"shortcut",
-     "TARGET LINK [--description T] [--arguments A] [--icon FILE,INDEX] [--hotkey N] [--show N]",
-     "writes a shell link (LINK ending .lnk) or an Internet shortcut (.url); exit 1 for another extension or a "
-     "failed save",
+    {"shortcut", "TARGET LINK",
+     "writes a shell link (LINK ending .lnk) or an Internet shortcut (.url) to TARGET",
+     "when LINK has another extension, the target cannot be stored, or the file cannot be written", 2, 2,
+     {{"--description", "TEXT", "the shortcut's description (.lnk)"},
+      {"--arguments", "TEXT", "the target's command-line arguments (.lnk)"},
+      {"--icon", "FILE,INDEX", "the icon file and the icon's index in it, INDEX from 0"},
+      {"--hotkey", "N", "the hot-key word: virtual key in the low byte, modifiers in the high byte (0x641 is Ctrl+Alt+A)",
+       true, 0, 0xFFFF},
+      {"--show", "N", "the window show-state: 1 normal (default), 3 maximised, 7 minimised", true, 0, 11}},
      runShortcut});
-static const bool registeredFolders =
-    RegisterCommand({"folders", "DIR", "lists the folders directly inside DIR, one a line; exit 1 when DIR is not a folder",
-                     runFolders});
-static const bool registeredMkdir =
-    RegisterCommand({"mkdir", "DIR", "creates the folder DIR (one level) unless it exists; exit 1 when it does not exist afterwards",
-                     runMkdir});
+
+static const bool registeredFolders = RegisterCommand(
+    {"folders", "DIR", "lists the folders directly inside DIR, one a line",
+     "when DIR does not exist or is not a folder", 1, 1,
+     {{"--json", nullptr, "one JSON array of {name} instead (name_bytes too for a name that is not UTF-8)"}},
+     runFolders});
+
+static const bool registeredMkdir = RegisterCommand(
+    {"mkdir", "DIR", "creates the folder DIR (one level) unless it exists",
+     "when DIR does not exist afterwards (the reason follows on standard error)", 1, 1, {}, runMkdir});
 
 }  // namespace ilanguage

@@ -3,49 +3,78 @@
 #include "CQelMSGFileCtrl.h"
 #include "CQelMSGFunction.h"
 #include "CQelMSGParser.h"
+#include "CodePage.h"
 #include "Command.h"
+#include "Output.h"
+#include "Reasons.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace ilanguage {
 
 // Loading skips a file it cannot read without a word, so a mistyped name
-// would look like a file without the keys; the command names it and fails.
-static bool allReadable(const char* command, Args::const_iterator first, Args::const_iterator last) {
-    for (; first != last; ++first) {
-        if (!CQelMSGFileCtrl::IsUnicodeFile(CString::FromUtf8(*first))) {
-            std::fprintf(stderr, "ilanguage: %s: cannot read %s as a message file (missing, or no byte order mark)\n",
-                         command, first->c_str());
+// would look like a file without the keys; the command names it, says why,
+// and fails.
+static bool allReadable(const Invocation& invocation, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& file = invocation.operands[i];
+        TEXT_ENCODING encoding = TEXT_ENCODING_NONE;
+        std::string reason;
+        if (!CQelMSGFileCtrl::GetTextFileEncodingInfo(Argument(file), encoding)) reason = ReasonFor(GetLastError());
+        else if (!CQelMSGFileCtrl::IsUnicodeFile(Argument(file))) reason = "it has no byte order mark";
+        if (!reason.empty()) {
+            Fail(invocation, "cannot read " + file + " as a message file: " + reason);
             return false;
         }
     }
     return true;
 }
 
-// The process-wide table has no list of its keys, so dump reads into a table of its own.
-static void loadFiles(CQelMSGParser& parser, Args::const_iterator first, Args::const_iterator last) {
-    for (; first != last; ++first) parser.AddPath(CString::FromUtf8(*first));
-    parser.Load();
-}
-
-static void printLine(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+// Whether a file defines key. An absent key's text is the marked key, which
+// a file may also define word for word: only then are the keys listed, from
+// a table of the command's own.
+static bool isDefined(const Invocation& invocation, const CString& key, const CString& text,
+                      std::unique_ptr<CStringArray>& keys) {
+    if (text != key + CString(u" : 미등록 문자열")) return true;
+    if (!keys) {
+        CQelMSGParser parser;
+        for (std::size_t i = 0; i < invocation.beforeSeparator; ++i) parser.AddPath(Argument(invocation.operands[i]));
+        parser.Load();
+        keys = std::make_unique<CStringArray>();
+        parser.GetKeys(*keys);
+    }
+    for (int i = 0; i < keys->GetSize(); ++i) {
+        if ((*keys)[i] == key) return true;
+    }
+    return false;
 }
 
 // Through the process-wide table, as a host looks texts up.
-static int runGet(const Args& args) {
-    auto separator = std::find(args.begin(), args.end(), "--");
-    if (separator == args.end()) return Usage("get: expects FILE... -- KEY...");
-    if (separator == args.begin()) return Usage("get: no message file given");
-    if (separator + 1 == args.end()) return Usage("get: no key given");
-    if (!allReadable("get", args.begin(), separator)) return 1;
-    for (auto file = args.begin(); file != separator; ++file) CQelMSGFunction::AddFile(CString::FromUtf8(*file));
+static int runGet(const Invocation& invocation) {
+    if (!invocation.HasSeparator()) return Usage(invocation, "expects FILE... -- KEY...");
+    std::size_t files = invocation.beforeSeparator;
+    if (files == 0) return Usage(invocation, "no message file given");
+    if (files == invocation.operands.size()) return Usage(invocation, "no key given");
+    if (!allReadable(invocation, files)) return 1;
+    for (std::size_t i = 0; i < files; ++i) CQelMSGFunction::AddFile(Argument(invocation.operands[i]));
     CQelMSGFunction::LoadFile();
-    for (auto key = separator + 1; key != args.end(); ++key)
-        printLine(CQelMSGFunction::GetValue(CString::FromUtf8(*key)).ToUtf8());
+    nlohmann::json entries = nlohmann::json::array();
+    std::unique_ptr<CStringArray> keys;
+    for (std::size_t i = files; i < invocation.operands.size(); ++i) {
+        CString key = Argument(invocation.operands[i]);
+        CString text = CQelMSGFunction::GetValue(key);
+        if (!invocation.Has("--json")) {
+            PrintLine(text.ToUtf8());
+            continue;
+        }
+        nlohmann::json entry;
+        PutName(entry, "key", key);
+        entry["text"] = text.ToUtf8();
+        entry["found"] = isDefined(invocation, key, text, keys);
+        entries.push_back(entry);
+    }
+    if (invocation.Has("--json")) PrintJson(entries);
     return 0;
 }
 
@@ -75,30 +104,32 @@ static std::u16string writtenText(std::u16string_view text) {
     return out;
 }
 
-static int runDump(const Args& args) {
-    if (args.empty()) return Usage("dump: expects FILE...");
-    if (!allReadable("dump", args.begin(), args.end())) return 1;
+static int runDump(const Invocation& invocation) {
+    if (!allReadable(invocation, invocation.operands.size())) return 1;
     CQelMSGParser parser;
-    loadFiles(parser, args.begin(), args.end());
+    for (const std::string& file : invocation.operands) parser.AddPath(Argument(file));
+    parser.Load();
     CStringArray keys;
     parser.GetKeys(keys);
     for (int i = 0; i < keys.GetSize(); ++i) {
         std::u16string line = writtenKey(keys[i].View()) + u" = \"" + writtenText(parser.GetValue(keys[i]).View()) + u"\"";
-        printLine(CString(std::u16string_view(line)).ToUtf8());
+        PrintLine(CString(std::u16string_view(line)).ToUtf8());
     }
     return 0;
 }
 
 static const bool registeredGet = RegisterCommand(
     {"get", "FILE... -- KEY...",
-     "loads the message files in order and prints each key's text as UTF-8, one a line; exit 1 when a file cannot be "
-     "read",
-     runGet});
+     "loads the message files in order and prints each key's text as UTF-8, one a line (a key no file defines "
+     "gives the key and \" : 미등록 문자열\")",
+     "when a message file is missing, a folder or special file, unreadable or has no byte order mark", 2, kAny,
+     {{"--json", nullptr, "one JSON array of {key, text, found} instead, before the --"}}, runGet});
 
 static const bool registeredDump = RegisterCommand(
     {"dump", "FILE...",
      "loads the message files in order and prints every entry as KEY = \"text\", in key order, escaped to read "
-     "back as the same table (the README tells the two cases that cannot); exit 1 when a file cannot be read",
+     "back as the same table (the README tells the two cases that cannot)",
+     "when a message file is missing, a folder or special file, unreadable or has no byte order mark", 1, kAny, {},
      runDump});
 
 }  // namespace ilanguage

@@ -1,31 +1,35 @@
-// ilanguage name: file names checked for and cleaned of forbidden characters.
+// ilanguage name check and clean: file names checked for and cleaned of
+// forbidden characters.
 #include "CQelMSGFileCtrl.h"
 #include "Command.h"
-
-#include <cstdio>
+#include "Output.h"
 
 namespace ilanguage {
 
-static int runCheck(const CString& name) {
+static int runCheck(const Invocation& invocation) {
+    CString name = Argument(invocation.operands[0]);
     bool valid = CQelMSGFileCtrl::ValidateFileName(name);
-    std::printf("%s\n", valid ? "valid" : "not valid");
+    if (invocation.Has("--json")) {
+        nlohmann::json result;
+        PutName(result, "name", name);
+        result["valid"] = valid;
+        PrintJson(result);
+    } else {
+        PrintLine(valid ? "valid" : "not valid");
+    }
     return valid ? 0 : 1;
 }
 
-static int runClean(const CString& name) {
-    std::printf("%s\n", CQelMSGFileCtrl::GetValidFileName(name).ToUtf8().c_str());
+static int runClean(const Invocation& invocation) {
+    PrintLine(NativeName(CQelMSGFileCtrl::GetValidFileName(Argument(invocation.operands[0]))));
     return 0;
 }
 
-static int runName(const Args& args) {
-    if (args.size() != 2 || (args[0] != "check" && args[0] != "clean"))
-        return Usage("name: expects 'check NAME' or 'clean NAME'");
-    CString name = CString::FromUtf8(args[1]);
-    return args[0] == "check" ? runCheck(name) : runClean(name);
-}
+static const bool registeredCheck = RegisterCommand(
+    {"name check", "NAME", "says whether NAME is a valid file name: none of / * \\ ? \" < > |",
+     "when NAME is not valid", 1, 1, {{"--json", nullptr, "one JSON object {name, valid} instead"}}, runCheck});
 
-static const bool registered = RegisterCommand(
-    {"name", "(check | clean) NAME",
-     "check: exit 1 when NAME holds one of / * \\ ? \" < > |; clean: NAME with each of them made a space", runName});
+static const bool registeredClean = RegisterCommand(
+    {"name clean", "NAME", "NAME with each of / * \\ ? \" < > | made a space", "never", 1, 1, {}, runClean});
 
 }  // namespace ilanguage

@@ -1,43 +1,53 @@
 // ilanguage path rel and abs: relative and absolute paths against the folder
 // of a reference path.
 #include "CQelMSGFileCtrl.h"
-#include "PathCommands.h"
-
-#include <cstdio>
-#include <string>
+#include "Command.h"
+#include "Output.h"
 
 namespace ilanguage {
 
 using Conversion = bool (*)(CString, CString, CString&);
 
-static int convert(const char* name, Conversion conversion, const char* failure, const Args& args) {
-    if (args.size() != 2) return Usage(std::string("path ") + name + ": expects REFERENCE and a path");
+static int convert(const Invocation& invocation, Conversion conversion, const char* failure) {
+    CString reference = Argument(invocation.operands[0]);
+    CString path = Argument(invocation.operands[1]);
     CString result;
-    if (!conversion(CString::FromUtf8(args[0]), CString::FromUtf8(args[1]), result)) {
-        std::fprintf(stderr, "ilanguage: path %s: %s\n", name, failure);
-        return 1;
+    bool converted = conversion(reference, path, result);
+    if (invocation.Has("--json")) {
+        nlohmann::json answer;
+        PutName(answer, "reference", reference);
+        PutName(answer, "path", path);
+        if (converted) PutName(answer, "result", result);
+        else answer["result"] = nullptr;
+        PrintJson(answer);
+    } else if (converted) {
+        PrintLine(NativeName(result));
     }
-    std::printf("%s\n", result.ToUtf8().c_str());
-    return 0;
+    return converted ? 0 : Fail(invocation, failure);
 }
 
-static int runRel(const Args& args) {
-    return convert("rel", &CQelMSGFileCtrl::GetAbsoluteToRelativePath,
-                   "no relative path (another drive or share, or longer than 259 characters)", args);
+static int runRel(const Invocation& invocation) {
+    return convert(invocation, &CQelMSGFileCtrl::GetAbsoluteToRelativePath,
+                   "no relative path (another drive or share, or longer than 259 characters)");
 }
 
-static int runAbs(const Args& args) {
-    return convert("abs", &CQelMSGFileCtrl::GetRelativeToAbsolutePath, "the joined path is longer than 259 characters",
-                   args);
+static int runAbs(const Invocation& invocation) {
+    return convert(invocation, &CQelMSGFileCtrl::GetRelativeToAbsolutePath,
+                   "the joined path is longer than 259 characters");
 }
 
-static const bool relRegistered = RegisterPathCommand(
-    {"rel", "REFERENCE TARGET",
-     "TARGET relative to the folder of REFERENCE (C:\\a\\b\\file.txt gives C:\\a\\b); exit 1 when there is none",
+static const bool relRegistered = RegisterCommand(
+    {"path rel", "REFERENCE TARGET",
+     "TARGET relative to the folder of REFERENCE (C:\\a\\b\\file.txt gives C:\\a\\b)",
+     "when there is none (another drive or share, or 260 characters or more)", 2, 2,
+     {{"--json", nullptr, "one JSON object {reference, path, result} instead (result null when there is none)"}},
      runRel});
-static const bool absRegistered = RegisterPathCommand(
-    {"abs", "REFERENCE PATH",
+
+static const bool absRegistered = RegisterCommand(
+    {"path abs", "REFERENCE PATH",
      "PATH resolved against the folder of REFERENCE, \".\" and \"..\" steps removed; an absolute PATH as it is",
+     "when the joined path is 260 characters or more", 2, 2,
+     {{"--json", nullptr, "one JSON object {reference, path, result} instead (result null when there is none)"}},
      runAbs});
 
 }  // namespace ilanguage

@@ -1,30 +1,67 @@
-// The ilanguage command's sub-commands register themselves here, one
-// source file per group, so main() only dispatches.
+// The ilanguage command's sub-commands describe themselves here: operands,
+// options and exit statuses. One parser (main.cpp) reads every command line
+// from these descriptions, so help, checks and behaviour cannot drift apart.
 #pragma once
 
+#include <cstddef>
+#include <limits>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ilanguage {
 
-using Args = std::vector<std::string>;
+struct Option {
+    const char* name;           // "--max"
+    const char* value;          // "N", "FILE"; null for a flag
+    const char* help;
+    bool numeric = false;       // decimal, or hexadecimal after 0x
+    long long min = 0;          // the range of a numeric value
+    long long max = 0;
+};
 
-// What a sub-command returns: 0 on success, 1 when the operation failed,
-// 2 for bad usage (after printing one line to standard error via Usage()).
-using CommandFn = int (*)(const Args& args);
+struct Command;
+
+// A command line as the parser read it.
+struct Invocation {
+    const Command* command = nullptr;
+    std::vector<std::string> operands;
+    // How many operands stood before "--", when it was given.
+    std::size_t beforeSeparator = std::numeric_limits<std::size_t>::max();
+    std::map<std::string, std::string, std::less<>> texts;
+    std::map<std::string, long long, std::less<>> numbers;
+
+    bool Has(std::string_view option) const { return texts.find(option) != texts.end(); }
+    const std::string& Text(std::string_view option) const { return texts.find(option)->second; }
+    long long Number(std::string_view option) const { return numbers.find(option)->second; }
+    bool HasSeparator() const { return beforeSeparator != std::numeric_limits<std::size_t>::max(); }
+};
+
+// What a command returns: 0 on success, 1 when the operation failed (after
+// one line on standard error via Fail), 2 for bad usage (via Usage).
+using CommandFn = int (*)(const Invocation& invocation);
 
 struct Command {
-    const char* name;   // the first word after "ilanguage"
-    const char* usage;  // the rest of the usage line
-    const char* help;   // one line on what it does
+    const char* name;          // the words after "ilanguage": "get", "path split"
+    const char* operands;      // "FILE... -- KEY..."
+    const char* help;          // what it does, one sentence
+    const char* failure;       // when it exits with 1
+    std::size_t minOperands;
+    std::size_t maxOperands;   // kAny: no limit
+    std::vector<Option> options;
     CommandFn run;
-    void (*printSubCommands)() = nullptr;  // for a command that has its own, so --help shows them too
 };
+
+constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
 
 // Registers a command at program start; returns true so it can initialise a static.
 bool RegisterCommand(const Command& command);
 
-// Prints "ilanguage: message" to standard error and returns 2.
-int Usage(const std::string& message);
+// Prints "ilanguage: COMMAND: message (see ilanguage COMMAND --help)" to
+// standard error and returns 2.
+int Usage(const Invocation& invocation, const std::string& message);
+// Prints "ilanguage: COMMAND: message" to standard error and returns 1.
+int Fail(const Invocation& invocation, const std::string& message);
 
 }  // namespace ilanguage

@@ -66,9 +66,20 @@ void Show(CHostMessageInfo& info, const char* heading) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: ilanguage_host LANG_FOLDER\n"
+    "\n"
+    "Shows texts of LANG_FOLDER/en.txt, then has the framework switch the host to LANG_FOLDER/ko.txt.\n"
+    "\n"
+    "exit status: 0 on success, 1 when the texts cannot be loaded or switched, 2 for bad usage\n";
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ilanguage_host LANG_FOLDER   (the folder of en.txt and ko.txt)\n");
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "ilanguage_host: expects LANG_FOLDER (see ilanguage_host --help)\n");
         return 2;
     }
     std::setlocale(LC_ALL, "");

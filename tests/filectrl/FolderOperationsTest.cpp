@@ -2,7 +2,9 @@
 #include "TestSupport.h"
 
 #include "CQelMSGFileCtrl.h"
+#include "CodePage.h"
 
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -115,6 +117,58 @@ TEST_F(FolderOperationsTest, MakeDirectoryWhenCreationIsRefused) {
     bool isRoot = ::getuid() == 0;
     EXPECT_EQ(CQelMSGFileCtrl::MakeDirectory(Backslashed("locked\\child")), isRoot);
     EXPECT_EQ(std::filesystem::is_directory(m_dir / "locked" / "child"), isRoot);
+}
+
+}  // namespace
+
+namespace {
+
+// The reason of each failure, the platform's way, beside the result the
+// interface gives.
+class LastErrorTest : public testsupport::TempDirTest {};
+
+TEST_F(LastErrorTest, FailedFileOperationsSayWhy) {
+    WriteBytes("file", "x");
+    std::filesystem::create_directory(m_dir / "folder");
+    struct Case {
+        const char* what;
+        std::function<bool()> call;
+        DWORD expected;
+    } cases[] = {
+        {"copy from nothing", [&] { return CQelMSGFileCtrl::CopyFileW(Path("missing"), Path("c")); }, ERROR_FILE_NOT_FOUND},
+        {"copy from a folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("folder"), Path("c")); }, ERROR_NOT_SUPPORTED},
+        {"copy onto itself", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("file")); }, ERROR_SHARING_VIOLATION},
+        {"copy into no folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("no/c")); }, ERROR_PATH_NOT_FOUND},
+        {"copy onto a folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("folder")); },
+         ERROR_DIRECTORY_NOT_SUPPORTED},
+        {"copy onto /dev/full", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), u"/dev/full"); }, ERROR_DISK_FULL},
+        {"mkdir over a file", [&] { return CQelMSGFileCtrl::MakeDirectory(Path("file")); }, ERROR_ALREADY_EXISTS},
+        {"mkdir without parent", [&] { return CQelMSGFileCtrl::MakeDirectory(Path("no/sub")); }, ERROR_PATH_NOT_FOUND},
+        {"mkdir of nothing", [&] { return CQelMSGFileCtrl::MakeDirectory(u""); }, ERROR_INVALID_NAME},
+        {"shortcut of another kind",
+         [&] { return CQelMSGFileCtrl::CreateShortcut(u"C:\\a.exe", Path("a.txt"), nullptr, nullptr, nullptr, 0, 0, 1); },
+         ERROR_NOT_SUPPORTED},
+        {"shortcut to a share",
+         [&] { return CQelMSGFileCtrl::CreateShortcut(u"\\\\s\\a", Path("a.lnk"), nullptr, nullptr, nullptr, 0, 0, 1); },
+         ERROR_BAD_PATHNAME},
+        {"shortcut with a line break",
+         [&] { return CQelMSGFileCtrl::CreateShortcut(u"u", Path("a.url"), nullptr, nullptr, u"i\r\n", 0, 0, 1); },
+         ERROR_INVALID_DATA},
+        {"shortcut into no folder",
+         [&] { return CQelMSGFileCtrl::CreateShortcut(u"C:\\a", Path("no/a.lnk"), nullptr, nullptr, nullptr, 0, 0, 1); },
+         ERROR_PATH_NOT_FOUND},
+        {"encoding of a folder",
+         [&] {
+             TEXT_ENCODING encoding;
+             return CQelMSGFileCtrl::GetTextFileEncodingInfo(Path("folder"), encoding);
+         },
+         ERROR_NOT_SUPPORTED},
+    };
+    for (const Case& c : cases) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(c.call()) << c.what;
+        EXPECT_EQ(GetLastError(), c.expected) << c.what;
+    }
 }
 
 }  // namespace

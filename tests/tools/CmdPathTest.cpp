@@ -29,8 +29,8 @@ TEST(CmdPathTest, AbbrevToCharacters) {
         const char* expected;
     } cases[] = {{"32", "C:\\Users\\me\\Documents\\report.txt\n"},
                  {"27", "C:\\...\\Documents\\report.txt\n"},
-                 {"0", "report.txt\n"},
-                 {"-3", "report.txt\n"}};
+                 {"1", "report.txt\n"},
+                 {"0x1b", "C:\\...\\Documents\\report.txt\n"}};
     for (const Case& c : cases) {
         CommandRun run = RunIlanguage({"path", "abbrev", "C:\\Users\\me\\Documents\\report.txt", "--max", c.max});
         EXPECT_EQ(run.status, 0) << c.max;
@@ -74,6 +74,8 @@ TEST(CmdPathTest, BadUsageAndAMissingFont) {
         {{"path", "abbrev", "C:\\a\\b.txt", "--max", "3", "--width", "40"}, 2},
         {{"path", "abbrev", "C:\\a\\b.txt", "--max", "3", "--size", "12"}, 2},
         {{"path", "abbrev", "C:\\a\\b.txt", "--width", "40", "--size", "0"}, 2},
+        {{"path", "abbrev", "C:\\a\\b.txt", "--max", "0"}, 2},
+        {{"path", "abbrev", "C:\\a\\b.txt", "--max", "-3"}, 2},
         {{"path", "abbrev", "C:\\a\\b.txt", "--width", "40", "--font", "/nonexistent.ttf"}, 1},
     };
     for (const Case& c : cases) {

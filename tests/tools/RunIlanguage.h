@@ -7,10 +7,10 @@ namespace toolrun {
 
 using Run = testsupport::ProgramRun;
 
-inline Run RunIlanguage(const std::vector<std::string>& args) {
+inline Run RunIlanguage(const std::vector<std::string>& args, const testsupport::ProgramSetup& setup = {}) {
     std::vector<std::string> command{ILANGUAGE_BINARY_DIR "/tools/ilanguage"};
     command.insert(command.end(), args.begin(), args.end());
-    return testsupport::RunProgram(command);
+    return testsupport::RunProgram(command, setup);
 }
 
 }  // namespace toolrun

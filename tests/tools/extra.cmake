@@ -1,2 +1,6 @@
 # The command tests run the built ilanguage program.
 add_dependencies(test_tools ilanguage)
+# The JSON answers are read back with the same library the command writes them with.
+ilanguage_require(nlohmann_json nlohmann-json3-dev)
+target_link_libraries(test_tools PRIVATE nlohmann_json::nlohmann_json)
+target_compile_definitions(test_tools PRIVATE ILANGUAGE_VERSION="${PROJECT_VERSION}")

@@ -56,3 +56,15 @@ TEST_F(ExampleHostLocaleTest, ShowsTextsItCannotConvertAsSuch) {
 }
 
 }  // namespace
+
+TEST(ExampleHostHelpTest, HelpIsUsageAndNothingElse) {
+    for (const char* help : {"--help", "-h"}) {
+        testsupport::ProgramRun run = testsupport::RunProgram({EXAMPLE_HOST, help});
+        EXPECT_EQ(run.status, 0) << help;
+        EXPECT_EQ(run.out.rfind("usage: ilanguage_host LANG_FOLDER\n", 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+    testsupport::ProgramRun unknown = testsupport::RunProgram({EXAMPLE_HOST, "--nosuch"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "");
+}

@@ -1,0 +1,36 @@
+// What the ilanguage command prints and how it reads names: every byte of
+// standard output goes through Print, so that a failed write is noticed and
+// turns the exit status into 1; names pass between the shell's bytes and the
+// library's UTF-16 without loss.
+#pragma once
+
+#include "CString.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace ilanguage {
+
+void Print(std::string_view text);
+void PrintLine(std::string_view text);
+// value on one line, UTF-8, with every control character escaped.
+void PrintJson(const nlohmann::json& value);
+
+// An argument as the library sees it, byte for byte (CString::FromNativeName).
+CString Argument(const std::string& argument);
+// A name as the system knows it: the bytes it was read from.
+std::string NativeName(const CString& name);
+// A name for JSON, which holds only Unicode text: "name" as UTF-8, and for a
+// name that is not valid UTF-8 also "bytes", its bytes in hexadecimal.
+void PutName(nlohmann::json& object, const char* field, const CString& name);
+
+// Checked once at start: standard output closed is remembered, since the
+// number 1 would otherwise be handed to the next file opened.
+void StartOutput();
+// Flushes and closes standard output; false, after one line on standard
+// error, when anything printed was not written.
+bool FinishOutput();
+
+}  // namespace ilanguage

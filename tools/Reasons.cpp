@@ -1,0 +1,29 @@
+// The words for each last-error code the file operations leave.
+#include "Reasons.h"
+
+namespace ilanguage {
+
+std::string ReasonFor(DWORD code) {
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND: return "it does not exist";
+        case ERROR_PATH_NOT_FOUND: return "its folder does not exist";
+        case ERROR_ACCESS_DENIED: return "permission denied";
+        case ERROR_NOT_SUPPORTED: return "it is a folder or a special file";
+        case ERROR_DIRECTORY_NOT_SUPPORTED: return "it is a folder";
+        case ERROR_ALREADY_EXISTS: return "a file of that name exists";
+        case ERROR_INVALID_NAME: return "the name is empty";
+        case ERROR_DISK_FULL: return "no space left on the device";
+        case ERROR_WRITE_PROTECT: return "the file system is read-only";
+        case ERROR_FILE_TOO_LARGE: return "the file is too large for the file system";
+        case ERROR_FILENAME_EXCED_RANGE: return "a name in the path is too long";
+        case ERROR_CANT_RESOLVE_FILENAME: return "a symbolic link leads nowhere or in a loop";
+        case ERROR_SHARING_VIOLATION: return "it is in use, or changed while it was used";
+        case ERROR_IO_DEVICE: return "an input or output error";
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: return "out of memory";
+        case ERROR_INVALID_PARAMETER: return "an empty or invalid argument";
+        default: return "system error " + std::to_string(code);
+    }
+}
+
+}  // namespace ilanguage
