@@ -3,6 +3,7 @@
 add_library(ilanguage_bench_support STATIC
   support/BenchSupport.cpp support/Corpus.cpp support/ReferenceTable.cpp)
 target_include_directories(ilanguage_bench_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(ilanguage_bench_support PUBLIC ILanguage)
 ilanguage_warnings(ilanguage_bench_support)
 
 foreach(source ${ILANGUAGE_BENCH_SOURCES})

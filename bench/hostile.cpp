@@ -10,13 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 void WriteUtf16(const std::string& path, std::u16string_view text) {
     std::ofstream out(path, std::ios::binary);
@@ -34,14 +31,7 @@ struct HostileFile {
 };
 
 void LoadFile(benchmark::State& state, const HostileFile* file) {
-    CString path = CString::FromUtf8(file->path);
-    for (auto _ : state) {
-        CQelMSGParser parser;
-        parser.AddPath(path);
-        Clock::time_point start = Clock::now();
-        parser.Load();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    }
+    for (auto _ : state) state.SetIterationTime(bench::SecondsToLoad(file->path));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(file->count));
 }
 

@@ -151,16 +151,8 @@ void ReportMemory(benchmark::State& state, const Dataset& data, std::size_t byte
     state.counters["file_bytes_per_entry"] = static_cast<double>(data.fileBytes) / static_cast<double>(data.entries);
 }
 
-// The destruction of a table is not part of loading it: only Load is timed.
 void LoadParser(benchmark::State& state, const Dataset* data) {
-    CString path = CString::FromUtf8(data->messagePath);
-    for (auto _ : state) {
-        CQelMSGParser parser;
-        parser.AddPath(path);
-        Clock::time_point start = Clock::now();
-        parser.Load();
-        state.SetIterationTime(Seconds(start));
-    }
+    for (auto _ : state) state.SetIterationTime(bench::SecondsToLoad(data->messagePath));
     ReportLoad(state, *data);
 }
 

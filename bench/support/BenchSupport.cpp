@@ -1,12 +1,15 @@
 // Sizes, scratch folders, heap use and program runs for the benchmarks.
 #include "BenchSupport.h"
 
+#include "CQelMSGParser.h"
+
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +25,14 @@ bool IsSmokeRun() {
 std::vector<std::size_t> EntryCounts() {
     if (IsSmokeRun()) return {1000};
     return {10000, 100000, 1000000};
+}
+
+double SecondsToLoad(const std::string& messagePath) {
+    CQelMSGParser parser;
+    parser.AddPath(CString::FromUtf8(messagePath));
+    auto start = std::chrono::steady_clock::now();
+    parser.Load();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::size_t HeapInUse() {
