@@ -22,7 +22,7 @@ static bool allReadable(const Invocation& invocation, std::size_t count) {
         TEXT_ENCODING encoding = TEXT_ENCODING_NONE;
         std::string reason;
         if (!CQelMSGFileCtrl::GetTextFileEncodingInfo(Argument(file), encoding)) reason = ReasonFor(GetLastError());
-        else if (!CQelMSGFileCtrl::IsUnicodeFile(Argument(file))) reason = "it has no byte order mark";
+        else if (encoding == TEXT_ENCODING_NONE) reason = "it has no byte order mark";
         if (!reason.empty()) {
             Fail(invocation, "cannot read " + file + " as a message file: " + reason);
             return false;
@@ -31,12 +31,12 @@ static bool allReadable(const Invocation& invocation, std::size_t count) {
     return true;
 }
 
-// Whether a file defines key. An absent key's text is the marked key, which
-// a file may also define word for word: only then are the keys listed, from
-// a table of the command's own.
+// Whether a file defines key. An absent key's text is the marked key (as an
+// empty table gives it), which a file may also define word for word: only
+// then are the keys listed, from a table of the command's own, and searched.
 static bool isDefined(const Invocation& invocation, const CString& key, const CString& text,
                       std::unique_ptr<CStringArray>& keys) {
-    if (text != key + CString(u" : 미등록 문자열")) return true;
+    if (text != CQelMSGParser().GetValue(key)) return true;
     if (!keys) {
         CQelMSGParser parser;
         for (std::size_t i = 0; i < invocation.beforeSeparator; ++i) parser.AddPath(Argument(invocation.operands[i]));
@@ -44,10 +44,15 @@ static bool isDefined(const Invocation& invocation, const CString& key, const CS
         keys = std::make_unique<CStringArray>();
         parser.GetKeys(*keys);
     }
-    for (int i = 0; i < keys->GetSize(); ++i) {
-        if ((*keys)[i] == key) return true;
+    // GetKeys lists them in CString::Compare order.
+    int low = 0;
+    int high = keys->GetSize();
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        if ((*keys)[middle].Compare(key) < 0) low = middle + 1;
+        else high = middle;
     }
-    return false;
+    return low < keys->GetSize() && (*keys)[low] == key;
 }
 
 // Through the process-wide table, as a host looks texts up.
