@@ -55,8 +55,11 @@ void StartOutput() {
     if (::fcntl(STDOUT_FILENO, F_GETFD) >= 0) return;
     g_stdoutWasClosed = true;
     // Hold the number, so that no file the command opens becomes its output.
-    int placeholder = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (placeholder >= 0 && placeholder != STDOUT_FILENO) ::close(placeholder);
+    int placeholder = ::open("/dev/null", O_WRONLY);
+    if (placeholder >= 0 && placeholder != STDOUT_FILENO) {
+        ::dup2(placeholder, STDOUT_FILENO);
+        ::close(placeholder);
+    }
 }
 
 bool FinishOutput() {
