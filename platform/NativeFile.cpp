@@ -10,11 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A descriptor on the file when it is a regular one, else -1. O_NONBLOCK so
-// that opening a FIFO without a writer returns at once; it is refused right
-// after, and regular files ignore the flag.
-// On failure the last error says why: ERROR_NOT_SUPPORTED for a folder or
-// special file, else the code for the system's error.
+// A descriptor on the file when it is a regular one, else -1 with the last
+// error saying why (ERROR_NOT_SUPPORTED: a folder or special file). Opened
+// with O_NONBLOCK, so that a FIFO without a writer returns at once to be
+// refused; regular files ignore the flag.
 static int openRegularFile(const std::string& native, struct stat& info) {
     int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
