@@ -19,6 +19,7 @@ using toolrun::RunIlanguage;
 
 // Every command, with operands that would make it act.
 const std::vector<std::vector<std::string>> kCommands = {
+    {"compare", "a.txt", "b.txt"},
     {"copy", "a", "b"},
     {"dump", "a.txt"},
     {"folders", "."},
@@ -226,6 +227,7 @@ TEST_F(CmdConventionsTest, OutputThatCannotBeWrittenFailsTheCommand) {
         {"--version"},
         {"get", Native("m.txt"), "--", "A"},
         {"dump", Native("m.txt")},
+        {"compare", Native("m.txt"), Native("m.txt")},
         {"folders", m_dir.string()},
         {"folders", "--json", m_dir.string()},
         {"name", "check", "a"},

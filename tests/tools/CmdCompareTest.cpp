@@ -1,0 +1,111 @@
+// ilanguage compare on small translations of one base: each kind of finding
+// once, widths exact with a fixed-advance font and consistent with FreeType.
+#include "TestSupport.h"
+
+#include "FreeTypeFont.h"
+#include "RunIlanguage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using CommandRun = toolrun::Run;
+using toolrun::RunIlanguage;
+
+class CmdCompareTest : public testsupport::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        WriteUtf16("base.txt", u"OPEN = \"&Open...\\tCtrl+O\"\n"
+                               u"COUNT = \"File %s of %d, %1 and {0}; 100%%\"\n"
+                               u"HELLO = \"Hello\"\n"
+                               u"TWO = \"Line\\nTwo\"\n"
+                               u"ITEMS = \"{0} items\"\n");
+        WriteUtf16("ko.txt", u"OPEN = \"열기(&O)...\\tCtrl+O\"\n"
+                             u"COUNT = \"파일 %d의 %s, %1, {0}; 100%%\"\n"
+                             u"HELLO = \"Hello\"\n"
+                             u"TWO = \"한 줄\"\n"
+                             u"ITEMS = \"{0}개\"\n"
+                             u"EXTRA = \"더\"\n");
+        WriteUtf16("de.txt", u"OPEN = \"Öffnen\\tStrg+O\"\n"
+                             u"COUNT = \"Datei %s\"\n"
+                             u"HELLO = \"Hallo, wie geht es dir heute\"\n"
+                             u"TWO = \"Zeile\\nZwei\"\n");
+    }
+    std::vector<std::string> Lines(const std::string& text) const {
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(text.substr(start, end - start));
+        return lines;
+    }
+};
+
+TEST_F(CmdCompareTest, EachKindOfDifferenceIsFound) {
+    CommandRun run = RunIlanguage({"compare", Native("base.txt"), Native("ko.txt"), Native("de.txt")});
+    EXPECT_EQ(run.status, 1) << "a missing key and differing placeholders fail the command";
+    const std::string ko = Native("ko.txt") + ": ";
+    const std::string de = Native("de.txt") + ": ";
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                  ko + "untranslated: HELLO: the same text as the base",
+                                  ko + "escapes: TWO: base 1x\\n, translation none",
+                                  ko + "extra: EXTRA: not in the base",
+                                  de + "placeholders: COUNT: base %1 %d %s {0}, translation %s",
+                                  de + "missing: ITEMS: not in the translation",
+                                  de + "accelerator: OPEN: base 1, translation 0",
+                                  de + "shortcut: OPEN: base Ctrl+O, translation Strg+O",
+                              }));
+    EXPECT_EQ(run.err, "");
+    // The base against itself: every text the same, nothing else to say, exit 0.
+    CommandRun same = RunIlanguage({"compare", Native("base.txt"), Native("base.txt")});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(Lines(same.out).size(), 5u);
+    for (const std::string& line : Lines(same.out)) EXPECT_NE(line.find(": untranslated: "), std::string::npos) << line;
+}
+
+// Every unit 10 px wide: exact widths. "Zeile\nZwei" is measured by its
+// widest line (50 px), so it is not too wide; as one line it would be 110.
+TEST_F(CmdCompareTest, WidthsWithAFixedAdvanceFont) {
+    CommandRun run = RunIlanguage({"compare", "--json", "--font", "fixed", "--size", "10", "--max-width", "100",
+                                   Native("base.txt"), Native("de.txt")});
+    nlohmann::json findings = nlohmann::json::parse(run.out);
+    std::vector<std::string> widths;
+    for (const nlohmann::json& f : findings) {
+        if (f["kind"] == "wider" || f["kind"] == "too-wide") widths.push_back(f["kind"].get<std::string>() + " " +
+                                                                                f["key"].get<std::string>() + ": " +
+                                                                                f["detail"].get<std::string>());
+    }
+    EXPECT_EQ(widths, (std::vector<std::string>{
+                          "wider HELLO: 280 px against 50 px in the base (5.60 times)",
+                          "too-wide HELLO: 280 px, more than 100 px",
+                          "too-wide OPEN: 130 px, more than 100 px",
+                      }))
+        << run.out;
+}
+
+// The default font's widths are the library's own measurement of each text.
+TEST_F(CmdCompareTest, WidthsWithTheDefaultFontAreTheLibrarys) {
+    std::unique_ptr<CFreeTypeFont> font = CFreeTypeFont::OpenDefault(12);
+    ASSERT_NE(font, nullptr);
+    auto width = [&](std::u16string_view text) {
+        SIZE size{};
+        EXPECT_TRUE(font->MeasureText(text.data(), static_cast<int>(text.size()), size));
+        return size.cx;
+    };
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "%ld px against %ld px in the base",
+                  static_cast<long>(width(u"Hallo, wie geht es dir heute")),
+                  static_cast<long>(width(u"Hello")));
+    CommandRun run = RunIlanguage({"compare", "--font", "default", Native("base.txt"), Native("de.txt")});
+    EXPECT_NE(run.out.find("wider: HELLO: " + std::string(expected)), std::string::npos) << run.out;
+    CommandRun bad = RunIlanguage({"compare", "--max-ratio", "0.5", "--font", "default", Native("base.txt"), Native("de.txt")});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--max-ratio 0.5: expects a number from 1 to 10"), std::string::npos);
+}
+
+}  // namespace

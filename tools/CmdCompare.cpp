@@ -1,0 +1,285 @@
+// ilanguage compare: translations against their base file, key by key: what
+// is missing, extra or left untranslated, what lost or gained a placeholder,
+// an escape, an accelerator or its shortcut, and, with a font, what will not
+// fit where the base text fits.
+#include "CQelMSGParser.h"
+#include "Command.h"
+#include "FreeTypeFont.h"
+#include "Output.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ilanguage {
+
+namespace {
+
+// A message file's table, loaded as a host loads it.
+struct Catalogue {
+    std::string file;
+    CQelMSGParser table;
+    std::vector<CString> keys;  // in CString::Compare order
+
+    explicit Catalogue(const std::string& name) : file(name) {
+        table.AddPath(Argument(name));
+        table.Load();
+        CStringArray found;
+        table.GetKeys(found);
+        for (int i = 0; i < found.GetSize(); ++i) keys.push_back(found[i]);
+    }
+    bool Has(const CString& key) const { return std::binary_search(keys.begin(), keys.end(), key, Less); }
+    static bool Less(const CString& a, const CString& b) { return a.Compare(b) < 0; }
+};
+
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The format placeholders of a text, sorted: printf conversions (%s, %5.2f,
+// %ld; %% is a percent sign), positional ones (%1 to %99) and braces ({0}).
+std::vector<std::u16string> placeholdersOf(std::u16string_view text) {
+    static constexpr std::u16string_view kFlags = u"-+ #0";
+    static constexpr std::u16string_view kLengths = u"hlLqjzt";
+    static constexpr std::u16string_view kConversions = u"diouxXeEfFgGaAcspn";
+    std::vector<std::u16string> found;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'{') {
+            std::size_t end = i + 1;
+            while (end < text.size() && isDigit(text[end])) ++end;
+            if (end > i + 1 && end < text.size() && text[end] == u'}') {
+                found.emplace_back(text.substr(i, end - i + 1));
+                i = end;
+            }
+            continue;
+        }
+        if (text[i] != u'%' || i + 1 >= text.size()) continue;
+        if (text[i + 1] == u'%') {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        if (isDigit(text[end]) && text[end] != u'0') {
+            while (end < text.size() && isDigit(text[end])) ++end;
+            bool printfWidth = end < text.size() && (text[end] == u'.' || kConversions.find(text[end]) != std::u16string_view::npos);
+            if (!printfWidth) {
+                found.emplace_back(text.substr(i, end - i));
+                i = end - 1;
+                continue;
+            }
+            end = i + 1;
+        }
+        while (end < text.size() && kFlags.find(text[end]) != std::u16string_view::npos) ++end;
+        while (end < text.size() && (isDigit(text[end]) || text[end] == u'.' || text[end] == u'*')) ++end;
+        while (end < text.size() && kLengths.find(text[end]) != std::u16string_view::npos) ++end;
+        if (end < text.size() && kConversions.find(text[end]) != std::u16string_view::npos) {
+            found.emplace_back(text.substr(i, end - i + 1));
+            i = end;
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// How many of each character an escape stands for: \n \t \r \\ and "".
+std::u16string escapesOf(std::u16string_view text) {
+    std::u16string found;
+    for (char16_t c : text) {
+        if (c == u'\n' || c == u'\t' || c == u'\r' || c == u'\\' || c == u'"') found.push_back(c);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Accelerators: an & before anything but another & (&& is an ampersand).
+int acceleratorsOf(std::u16string_view text) {
+    int count = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] != u'&') ++count;
+        ++i;
+    }
+    return count;
+}
+
+// The shortcut part of a menu text: what follows its first tab.
+std::u16string_view shortcutOf(std::u16string_view text) {
+    std::size_t tab = text.find(u'\t');
+    return tab == std::u16string_view::npos ? std::u16string_view() : text.substr(tab + 1);
+}
+
+std::string joined(const std::vector<std::u16string>& items) {
+    std::string out;
+    for (const std::u16string& item : items) {
+        if (!out.empty()) out += ' ';
+        out += CString(std::u16string_view(item)).ToUtf8();
+    }
+    return out.empty() ? "none" : out;
+}
+
+std::string named(const std::u16string& escapes) {
+    std::map<char16_t, int> counts;
+    for (char16_t c : escapes) ++counts[c];
+    std::string out;
+    for (const auto& [c, count] : counts) {
+        const char* name = c == u'\n' ? "\\n" : c == u'\t' ? "\\t" : c == u'\r' ? "\\r" : c == u'\\' ? "\\\\" : "\"\"";
+        if (!out.empty()) out += ' ';
+        out.append(std::to_string(count)).append("x").append(name);
+    }
+    return out.empty() ? "none" : out;
+}
+
+struct Finding {
+    std::string file;
+    std::string kind;  // missing, extra, untranslated, placeholders, escapes, accelerator, shortcut, wider, too-wide
+    std::string key;
+    std::string detail;
+    bool error = false;
+    double order = 0;  // wider findings: widest first
+};
+
+// The widest line of a text in the font, in pixels; -1 when it cannot be measured.
+long widthOf(CTextFont& font, std::u16string_view text) {
+    long widest = 0;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find(u'\n', start);
+        std::u16string_view line = text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
+        SIZE size{};
+        if (!font.MeasureText(line.data(), static_cast<int>(line.size()), size)) return -1;
+        widest = std::max<long>(widest, size.cx);
+        if (end == std::u16string_view::npos) return widest;
+        start = end + 1;
+    }
+}
+
+struct WidthCheck {
+    std::unique_ptr<CTextFont> font;
+    double maxRatio = 1.3;
+    long maxWidth = 0;  // 0: none
+};
+
+void compareText(const Catalogue& translation, const CString& key, std::u16string_view base,
+                 std::u16string_view text, WidthCheck* width, std::vector<Finding>& findings) {
+    std::string name = key.ToUtf8();
+    auto add = [&](const char* kind, const std::string& detail, bool error) {
+        findings.push_back({translation.file, kind, name, detail, error, 0});
+    };
+    // "base A, translation B"
+    auto versus = [](const std::string& a, const std::string& b) {
+        return std::string("base ").append(a).append(", translation ").append(b);
+    };
+    if (text == base) add("untranslated", "the same text as the base", false);
+    std::vector<std::u16string> basePlaceholders = placeholdersOf(base);
+    std::vector<std::u16string> placeholders = placeholdersOf(text);
+    if (placeholders != basePlaceholders)
+        add("placeholders", versus(joined(basePlaceholders), joined(placeholders)), true);
+    std::u16string baseEscapes = escapesOf(base);
+    std::u16string escapes = escapesOf(text);
+    if (escapes != baseEscapes) add("escapes", versus(named(baseEscapes), named(escapes)), false);
+    int baseAccelerators = acceleratorsOf(base);
+    int accelerators = acceleratorsOf(text);
+    if (accelerators != baseAccelerators) {
+        add("accelerator", versus(std::to_string(baseAccelerators), std::to_string(accelerators)), false);
+    }
+    std::u16string_view baseShortcut = shortcutOf(base);
+    std::u16string_view shortcut = shortcutOf(text);
+    if (shortcut != baseShortcut) {
+        add("shortcut", versus(CString(baseShortcut).ToUtf8(), CString(shortcut).ToUtf8()), false);
+    }
+    if (width == nullptr) return;
+    long baseWidth = widthOf(*width->font, base);
+    long textWidth = widthOf(*width->font, text);
+    if (baseWidth < 0 || textWidth < 0) return;
+    if (baseWidth > 0 && textWidth > width->maxRatio * static_cast<double>(baseWidth)) {
+        double ratio = static_cast<double>(textWidth) / static_cast<double>(baseWidth);
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "%ld px against %ld px in the base (%.2f times)", textWidth, baseWidth, ratio);
+        findings.push_back({translation.file, "wider", name, detail, false, ratio});
+    }
+    if (width->maxWidth > 0 && textWidth > width->maxWidth) {
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "%ld px, more than %ld px", textWidth, width->maxWidth);
+        add("too-wide", detail, false);
+    }
+}
+
+void compareFile(Catalogue& base, Catalogue& translation, WidthCheck* width, std::vector<Finding>& findings) {
+    std::size_t first = findings.size();
+    for (const CString& key : base.keys) {
+        if (!translation.Has(key)) {
+            findings.push_back({translation.file, "missing", key.ToUtf8(), "not in the translation", true, 0});
+            continue;
+        }
+        compareText(translation, key, base.table.GetValue(key).View(), translation.table.GetValue(key).View(), width,
+                    findings);
+    }
+    for (const CString& key : translation.keys) {
+        if (!base.Has(key)) findings.push_back({translation.file, "extra", key.ToUtf8(), "not in the base", false, 0});
+    }
+    // The widest first among this file's width findings, the rest as found.
+    std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(first), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.order > b.order; });
+}
+
+std::unique_ptr<CTextFont> openFont(const std::string& font, int pixels) {
+    if (font == "fixed") return std::make_unique<CFixedAdvanceFont>(pixels, pixels);
+    if (font == "default") return CFreeTypeFont::OpenDefault(pixels);
+    return CFreeTypeFont::Open(font, pixels);
+}
+
+int runCompare(const Invocation& invocation) {
+    bool measuring = invocation.Has("--font") || invocation.Has("--max-width");
+    if (!measuring && (invocation.Has("--size") || invocation.Has("--max-ratio")))
+        return Usage(invocation, "--size and --max-ratio go with --font");
+    WidthCheck width;
+    if (measuring) {
+        std::string font = invocation.Has("--font") ? invocation.Text("--font") : "default";
+        int pixels = invocation.Has("--size") ? static_cast<int>(invocation.Number("--size")) : 12;
+        width.font = openFont(font, pixels);
+        if (!width.font) return Fail(invocation, "cannot open the font " + font + " (a regular font file, TrueType or OpenType)");
+        if (invocation.Has("--max-ratio")) {
+            const std::string& text = invocation.Text("--max-ratio");
+            char* end = nullptr;
+            width.maxRatio = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != 0 || !(width.maxRatio >= 1 && width.maxRatio <= 10))
+                return Usage(invocation, "--max-ratio " + text + ": expects a number from 1 to 10");
+        }
+        if (invocation.Has("--max-width")) width.maxWidth = static_cast<long>(invocation.Number("--max-width"));
+    }
+    Catalogue base(invocation.operands[0]);
+    std::vector<Finding> findings;
+    for (std::size_t i = 1; i < invocation.operands.size(); ++i) {
+        Catalogue translation(invocation.operands[i]);
+        compareFile(base, translation, measuring ? &width : nullptr, findings);
+    }
+    bool failed = std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.error; });
+    if (invocation.Has("--json")) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const Finding& f : findings)
+            list.push_back({{"file", f.file}, {"kind", f.kind}, {"key", f.key}, {"detail", f.detail}, {"error", f.error}});
+        PrintJson(list);
+    } else {
+        for (const Finding& f : findings) PrintLine(f.file + ": " + f.kind + ": " + f.key + ": " + f.detail);
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace
+
+static const bool registeredCompare = RegisterCommand(
+    {"compare", "BASE FILE...",
+     "compares each translation FILE with the BASE message file key by key: missing, extra and untranslated keys, "
+     "and texts whose placeholders (%s, %1, {0}), escapes, accelerator (&X) or shortcut (after a tab) differ; with "
+     "--font, texts wider than the base's",
+     "when a key is missing or placeholders differ", 2, kAny,
+     {{"--font", "FILE", "measure with this font file; 'default' for DejaVu Sans, 'fixed' for every unit PX wide"},
+      {"--size", "PX", "the font's size in pixels (12 unless given)", true, 1, 1000},
+      {"--max-ratio", "R", "flag a text wider than R times the base's, 1 to 10 (1.3 unless given)"},
+      {"--max-width", "PX", "flag a text wider than this many pixels", true, 1, 100000},
+      {"--json", nullptr, "one JSON array of {file, kind, key, detail, error} instead"}},
+     runCompare});
+
+}  // namespace ilanguage
