@@ -4,6 +4,7 @@
 // fit where the base text fits.
 #include "CQelMSGParser.h"
 #include "Command.h"
+#include "MessageText.h"
 #include "FreeTypeFont.h"
 #include "Output.h"
 
@@ -36,78 +37,17 @@ struct Catalogue {
     static bool Less(const CString& a, const CString& b) { return a.Compare(b) < 0; }
 };
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-// The format placeholders of a text, sorted: printf conversions (%s, %5.2f,
-// %ld; %% is a percent sign), positional ones (%1 to %99) and braces ({0}).
+// The placeholders of a text, sorted: a translation may reorder them.
 std::vector<std::u16string> placeholdersOf(std::u16string_view text) {
-    static constexpr std::u16string_view kFlags = u"-+ #0";
-    static constexpr std::u16string_view kLengths = u"hlLqjzt";
-    static constexpr std::u16string_view kConversions = u"diouxXeEfFgGaAcspn";
     std::vector<std::u16string> found;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'{') {
-            std::size_t end = i + 1;
-            while (end < text.size() && isDigit(text[end])) ++end;
-            if (end > i + 1 && end < text.size() && text[end] == u'}') {
-                found.emplace_back(text.substr(i, end - i + 1));
-                i = end;
-            }
-            continue;
-        }
-        if (text[i] != u'%' || i + 1 >= text.size()) continue;
-        if (text[i + 1] == u'%') {
-            ++i;
-            continue;
-        }
-        std::size_t end = i + 1;
-        if (isDigit(text[end]) && text[end] != u'0') {
-            while (end < text.size() && isDigit(text[end])) ++end;
-            bool printfWidth = end < text.size() && (text[end] == u'.' || kConversions.find(text[end]) != std::u16string_view::npos);
-            if (!printfWidth) {
-                found.emplace_back(text.substr(i, end - i));
-                i = end - 1;
-                continue;
-            }
-            end = i + 1;
-        }
-        while (end < text.size() && kFlags.find(text[end]) != std::u16string_view::npos) ++end;
-        while (end < text.size() && (isDigit(text[end]) || text[end] == u'.' || text[end] == u'*')) ++end;
-        while (end < text.size() && kLengths.find(text[end]) != std::u16string_view::npos) ++end;
-        if (end < text.size() && kConversions.find(text[end]) != std::u16string_view::npos) {
-            found.emplace_back(text.substr(i, end - i + 1));
-            i = end;
-        }
-    }
+    for (const Span& span : PlaceholderSpans(text)) found.emplace_back(text.substr(span.start, span.length));
     std::sort(found.begin(), found.end());
     return found;
 }
 
-// How many of each character an escape stands for: \n \t \r \\ and "".
-std::u16string escapesOf(std::u16string_view text) {
-    std::u16string found;
-    for (char16_t c : text) {
-        if (c == u'\n' || c == u'\t' || c == u'\r' || c == u'\\' || c == u'"') found.push_back(c);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-// Accelerators: an & before anything but another & (&& is an ampersand).
-int acceleratorsOf(std::u16string_view text) {
-    int count = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != u'&') continue;
-        if (text[i + 1] != u'&') ++count;
-        ++i;
-    }
-    return count;
-}
-
-// The shortcut part of a menu text: what follows its first tab.
 std::u16string_view shortcutOf(std::u16string_view text) {
-    std::size_t tab = text.find(u'\t');
-    return tab == std::u16string_view::npos ? std::u16string_view() : text.substr(tab + 1);
+    std::size_t start = ShortcutStart(text);
+    return start == std::u16string_view::npos ? std::u16string_view() : text.substr(start);
 }
 
 std::string joined(const std::vector<std::u16string>& items) {
@@ -176,11 +116,11 @@ void compareText(const Catalogue& translation, const CString& key, std::u16strin
     std::vector<std::u16string> placeholders = placeholdersOf(text);
     if (placeholders != basePlaceholders)
         add("placeholders", versus(joined(basePlaceholders), joined(placeholders)), true);
-    std::u16string baseEscapes = escapesOf(base);
-    std::u16string escapes = escapesOf(text);
+    std::u16string baseEscapes = EscapedCharacters(base);
+    std::u16string escapes = EscapedCharacters(text);
     if (escapes != baseEscapes) add("escapes", versus(named(baseEscapes), named(escapes)), false);
-    int baseAccelerators = acceleratorsOf(base);
-    int accelerators = acceleratorsOf(text);
+    int baseAccelerators = AcceleratorCount(base);
+    int accelerators = AcceleratorCount(text);
     if (accelerators != baseAccelerators) {
         add("accelerator", versus(std::to_string(baseAccelerators), std::to_string(accelerators)), false);
     }

@@ -5,6 +5,7 @@
 #include "CQelMSGParser.h"
 #include "CodePage.h"
 #include "Command.h"
+#include "MessageText.h"
 #include "Output.h"
 #include "Reasons.h"
 
@@ -83,32 +84,6 @@ static int runGet(const Invocation& invocation) {
     return 0;
 }
 
-// A key as it must be written to read back the same. Keys from a message
-// file never hold "=" nor blanks at their ends; a leading marker protects
-// one that holds a marker or would start a comment.
-static std::u16string writtenKey(std::u16string_view key) {
-    bool comment = key.starts_with(u";") || key.starts_with(u"//");
-    if (comment || key.find(u"/**/") != std::u16string_view::npos) return u"/**/" + std::u16string(key);
-    return std::u16string(key);
-}
-
-// The text with the escapes that the reader undoes in one pass.
-static std::u16string writtenText(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size() + 2);
-    for (char16_t c : text) {
-        switch (c) {
-            case u'\\': out += u"\\\\"; break;
-            case u'\n': out += u"\\n"; break;
-            case u'\t': out += u"\\t"; break;
-            case u'\r': out += u"\\r"; break;
-            case u'"': out += u"\"\""; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 static int runDump(const Invocation& invocation) {
     if (!allReadable(invocation, invocation.operands.size())) return 1;
     CQelMSGParser parser;
@@ -117,8 +92,7 @@ static int runDump(const Invocation& invocation) {
     CStringArray keys;
     parser.GetKeys(keys);
     for (int i = 0; i < keys.GetSize(); ++i) {
-        std::u16string line = writtenKey(keys[i].View()) + u" = \"" + writtenText(parser.GetValue(keys[i]).View()) + u"\"";
-        PrintLine(CString(std::u16string_view(line)).ToUtf8());
+        PrintLine(CString(std::u16string_view(EntryLine(keys[i].View(), parser.GetValue(keys[i]).View()))).ToUtf8());
     }
     return 0;
 }

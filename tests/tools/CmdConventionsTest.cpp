@@ -31,6 +31,7 @@ const std::vector<std::vector<std::string>> kCommands = {
     {"path", "abs", "C:\\a\\b.txt", "c.txt"},
     {"path", "rel", "C:\\a\\b.txt", "C:\\a\\c.txt"},
     {"path", "split", "C:\\a\\b.txt"},
+    {"pseudo", "a.txt"},
     {"shortcut", "C:\\a.exe", "a.lnk"},
 };
 
@@ -228,6 +229,7 @@ TEST_F(CmdConventionsTest, OutputThatCannotBeWrittenFailsTheCommand) {
         {"get", Native("m.txt"), "--", "A"},
         {"dump", Native("m.txt")},
         {"compare", Native("m.txt"), Native("m.txt")},
+        {"pseudo", Native("m.txt")},
         {"folders", m_dir.string()},
         {"folders", "--json", m_dir.string()},
         {"name", "check", "a"},

@@ -1,0 +1,94 @@
+// ilanguage pseudo: a pseudo-translation of a base message file, to test a
+// user interface before translators start: every Latin letter an accented
+// look-alike, each text a third longer and bracketed, so that a text the
+// program does not take from the file, or cuts short, shows at a glance.
+#include "CQelMSGParser.h"
+#include "Command.h"
+#include "MessageText.h"
+#include "Output.h"
+
+#include <string>
+
+namespace ilanguage {
+
+namespace {
+
+// a to z, then A to Z: letters with a mark that keep their shape readable.
+constexpr std::u16string_view kLookAlikes =
+    u"áƀçďéƒĝĥíĵķĺɱñóþǫŕšţúṽŵẋýž"
+    u"ÁƁÇĎÉƑĜĤÍĴĶĹṀÑÓƤǪŔŠŢÚṼŴẊÝŽ";
+
+char16_t lookAlike(char16_t c) {
+    if (c >= u'a' && c <= u'z') return kLookAlikes[c - u'a'];
+    if (c >= u'A' && c <= u'Z') return kLookAlikes[26 + (c - u'A')];
+    return c;
+}
+
+// The letters of text made look-alikes, except in placeholders and in the
+// letter an & makes the accelerator, which the program reads as they are.
+std::u16string accented(std::u16string_view text) {
+    std::u16string out(text);
+    std::vector<Span> kept = PlaceholderSpans(text);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (next < kept.size() && i == kept[next].start) {
+            i += kept[next++].length - 1;
+            continue;
+        }
+        if (out[i] == u'&' && i + 1 < out.size()) {
+            ++i;  // the accelerator's letter, or the second & of &&
+            continue;
+        }
+        out[i] = lookAlike(out[i]);
+    }
+    return out;
+}
+
+// The pseudo-translation of one text: the part before a shortcut (tab)
+// accented, lengthened by a third with dots and bracketed; the shortcut as it is.
+std::u16string pseudoText(std::u16string_view text) {
+    std::size_t shortcut = ShortcutStart(text);
+    std::u16string_view body = text.substr(0, shortcut == std::u16string_view::npos ? text.size() : shortcut - 1);
+    std::u16string out = u"[";
+    out += accented(body);
+    out.append((body.size() + 2) / 3, u'\u00B7');
+    out += u']';
+    if (shortcut != std::u16string_view::npos) out.append(text.substr(shortcut - 1));
+    return out;
+}
+
+void printUtf16(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    Print(bytes);
+}
+
+int runPseudo(const Invocation& invocation) {
+    const std::string& file = invocation.operands[0];
+    CQelMSGParser base;
+    base.AddPath(Argument(file));
+    base.Load();
+    if (base.IsEmptyMap()) return Fail(invocation, "no entries in " + file + " (missing, unreadable, no byte order mark, or empty)");
+    CStringArray keys;
+    base.GetKeys(keys);
+    printUtf16(u"\uFEFF");
+    for (int i = 0; i < keys.GetSize(); ++i) {
+        printUtf16(EntryLine(keys[i].View(), pseudoText(base.GetValue(keys[i]).View())));
+        printUtf16(u"\r\n");
+    }
+    return 0;
+}
+
+}  // namespace
+
+static const bool registeredPseudo = RegisterCommand(
+    {"pseudo", "BASE",
+     "prints a pseudo-translation of BASE as a UTF-16 LE message file: every Latin letter accented, each text a third "
+     "longer and bracketed, placeholders, escapes, accelerators and shortcuts kept (ilanguage pseudo BASE > OUT)",
+     "when BASE has no entries", 1, 1, {}, runPseudo});
+
+}  // namespace ilanguage

@@ -1,0 +1,33 @@
+// What the translator commands know of a message text: how an entry is
+// written so that Load reads it back, and the parts of a text a translation
+// must keep (placeholders, escaped characters, accelerator, shortcut).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ilanguage {
+
+// The line KEY = "text" that reads back as this entry: the text's escapes are
+// the ones Load undoes in one pass, and a key that holds /**/ or would start
+// a comment gets a leading /**/.
+std::u16string EntryLine(std::u16string_view key, std::u16string_view text);
+
+struct Span {
+    std::size_t start;
+    std::size_t length;
+};
+
+// Format placeholders in the order they stand: printf conversions (%s, %5.2f,
+// %ld; %% is a percent sign), positional ones (%1 to %99) and braces ({0}).
+std::vector<Span> PlaceholderSpans(std::u16string_view text);
+// The characters an escape stands for (\n \t \r \\ "), sorted.
+std::u16string EscapedCharacters(std::u16string_view text);
+// Accelerators: an & before anything but another & (&& is an ampersand).
+int AcceleratorCount(std::u16string_view text);
+// Where a menu text's shortcut part starts: after its first tab; npos if none.
+std::size_t ShortcutStart(std::u16string_view text);
+
+}  // namespace ilanguage
