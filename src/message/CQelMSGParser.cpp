@@ -228,5 +228,10 @@ CString CQelMSGParser::LookUp(std::u16string_view key) {
 bool CQelMSGParser::IsEmptyMap() { return m_mapMessage->GetCount() == 0; }
 
 void CQelMSGParser::GetKeys(CStringArray& keys) {
-    for (std::u16string_view key : m_mapMessage->SortedKeys()) keys.Add(CString(key));
+    std::vector<std::u16string_view> sorted = m_mapMessage->SortedKeys();
+    // Sized once: the array's own growth moves every element again each
+    // 1024 more, which is quadratic in a table of a million keys.
+    int start = keys.GetSize();
+    keys.SetSize(start + static_cast<int>(sorted.size()));
+    for (std::size_t i = 0; i < sorted.size(); ++i) keys[start + static_cast<int>(i)] = CString(sorted[i]);
 }
