@@ -24,17 +24,13 @@ namespace {
 struct Catalogue {
     std::string file;
     CQelMSGParser table;
-    std::vector<CString> keys;  // in CString::Compare order
+    CStringArray keys;  // in CString::Compare order
 
     explicit Catalogue(const std::string& name) : file(name) {
         table.AddPath(Argument(name));
         table.Load();
-        CStringArray found;
-        table.GetKeys(found);
-        for (int i = 0; i < found.GetSize(); ++i) keys.push_back(found[i]);
+        table.GetKeys(keys);
     }
-    bool Has(const CString& key) const { return std::binary_search(keys.begin(), keys.end(), key, Less); }
-    static bool Less(const CString& a, const CString& b) { return a.Compare(b) < 0; }
 };
 
 // The placeholders of a text, sorted: a translation may reorder them.
@@ -146,21 +142,31 @@ void compareText(const Catalogue& translation, const CString& key, std::u16strin
     }
 }
 
+// Both key lists are sorted, so one walk through them pairs the keys and
+// finds the missing and the extra ones, in key order.
 void compareFile(Catalogue& base, Catalogue& translation, WidthCheck* width, std::vector<Finding>& findings) {
     std::size_t first = findings.size();
-    for (const CString& key : base.keys) {
-        if (!translation.Has(key)) {
-            findings.push_back({translation.file, "missing", key.ToUtf8(), "not in the translation", true, 0});
-            continue;
+    int i = 0;
+    int j = 0;
+    while (i < base.keys.GetSize() || j < translation.keys.GetSize()) {
+        int order = i == base.keys.GetSize()          ? 1
+                    : j == translation.keys.GetSize() ? -1
+                                                      : base.keys[i].Compare(translation.keys[j]);
+        if (order < 0) {
+            findings.push_back({translation.file, "missing", base.keys[i++].ToUtf8(), "not in the translation", true, 0});
+        } else if (order > 0) {
+            findings.push_back({translation.file, "extra", translation.keys[j++].ToUtf8(), "not in the base", false, 0});
+        } else {
+            const CString& key = base.keys[i++];
+            ++j;
+            compareText(translation, key, base.table.GetValue(key).View(), translation.table.GetValue(key).View(),
+                        width, findings);
         }
-        compareText(translation, key, base.table.GetValue(key).View(), translation.table.GetValue(key).View(), width,
-                    findings);
     }
-    for (const CString& key : translation.keys) {
-        if (!base.Has(key)) findings.push_back({translation.file, "extra", key.ToUtf8(), "not in the base", false, 0});
-    }
-    // The widest first among this file's width findings, the rest as found.
-    std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(first), findings.end(),
+    // This file's width findings first, the widest first; the rest in key order.
+    auto rest = std::stable_partition(findings.begin() + static_cast<std::ptrdiff_t>(first), findings.end(),
+                                      [](const Finding& f) { return f.order > 0; });
+    std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(first), rest,
                      [](const Finding& a, const Finding& b) { return a.order > b.order; });
 }
 

@@ -52,9 +52,9 @@ TEST_F(CmdCompareTest, EachKindOfDifferenceIsFound) {
     const std::string ko = Native("ko.txt") + ": ";
     const std::string de = Native("de.txt") + ": ";
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                  ko + "extra: EXTRA: not in the base",
                                   ko + "untranslated: HELLO: the same text as the base",
                                   ko + "escapes: TWO: base 1x\\n, translation none",
-                                  ko + "extra: EXTRA: not in the base",
                                   de + "placeholders: COUNT: base %1 %d %s {0}, translation %s",
                                   de + "missing: ITEMS: not in the translation",
                                   de + "accelerator: OPEN: base 1, translation 0",
