@@ -1,6 +1,8 @@
 // CopyRegularFile over POSIX: a new file renamed into place, holes kept.
 #include "FileCopy.h"
 
+#include "CodePage.h"
+#include "NativeFile.h"
 #include "NativePath.h"
 #include "SystemError.h"
 
@@ -67,18 +69,27 @@ bool writeAll(int to, const char* data, std::size_t size) {
     return true;
 }
 
-// Everything from the source's position to its end, in order. Files whose
-// size the kernel gives as 0 (under /proc) are read to their real end.
-bool copySequentially(int from, int to) {
-    copyInKernel(from, to);
+// Up to limit bytes (any number when negative) from each file's position,
+// through a buffer; stops early at the source's end.
+bool copyInBlocks(int from, int to, off_t limit) {
     std::vector<char> block(kBlockSize);
-    for (;;) {
-        ssize_t got = ::read(from, block.data(), block.size());
+    while (limit != 0) {
+        std::size_t want = limit < 0 ? block.size() : static_cast<std::size_t>(std::min<off_t>(limit, kBlockSize));
+        ssize_t got = ::read(from, block.data(), want);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return true;
         if (!writeAll(to, block.data(), static_cast<std::size_t>(got))) return false;
+        if (limit > 0) limit -= got;
     }
+    return true;
+}
+
+// Everything from the source's position to its end, in order. Files whose
+// size the kernel gives as 0 (under /proc) are read to their real end.
+bool copySequentially(int from, int to) {
+    copyInKernel(from, to);
+    return copyInBlocks(from, to, -1);
 }
 
 // One stretch of data at the same offset in both files.
@@ -93,16 +104,7 @@ bool copyRange(int from, int to, off_t offset, off_t length) {
         if (errno == EINTR) continue;
         if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
         // The kernel cannot copy between these two: through a buffer instead.
-        if (::lseek(from, in, SEEK_SET) < 0 || ::lseek(to, out, SEEK_SET) < 0) return false;
-        std::vector<char> block(kBlockSize);
-        while (in < end) {
-            ssize_t got = ::read(from, block.data(), static_cast<std::size_t>(std::min<off_t>(end - in, kBlockSize)));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return false;
-            if (got == 0) return true;
-            if (!writeAll(to, block.data(), static_cast<std::size_t>(got))) return false;
-            in += got;
-        }
+        return ::lseek(from, in, SEEK_SET) >= 0 && ::lseek(to, out, SEEK_SET) >= 0 && copyInBlocks(from, to, end - in);
     }
     return true;
 }
@@ -210,11 +212,10 @@ bool replaceWithCopy(int from, const struct stat& source, const std::string& tar
 }
 
 bool copyNative(const std::string& sourcePath, const std::string& destination) {
-    Descriptor from(::open(sourcePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (from.Get() < 0) return errno == ENOENT || errno == ENOTDIR ? Fail(ERROR_FILE_NOT_FOUND) : FailFromErrno();
     struct stat source {};
-    if (::fstat(from.Get(), &source) != 0) return FailFromErrno();
-    if (!S_ISREG(source.st_mode)) return Fail(ERROR_NOT_SUPPORTED);
+    Descriptor from(OpenRegularFile(sourcePath, source));
+    // A source in a folder that is not there is a source that does not exist.
+    if (from.Get() < 0) return GetLastError() == ERROR_PATH_NOT_FOUND ? Fail(ERROR_FILE_NOT_FOUND) : false;
 
     std::string target;
     if (!resolveTarget(destination, target)) return false;

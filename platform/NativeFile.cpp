@@ -10,11 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A descriptor on the file when it is a regular one, else -1 with the last
-// error saying why (ERROR_NOT_SUPPORTED: a folder or special file). Opened
-// with O_NONBLOCK, so that a FIFO without a writer returns at once to be
-// refused; regular files ignore the flag.
-static int openRegularFile(const std::string& native, struct stat& info) {
+// Opened with O_NONBLOCK, so that a FIFO without a writer returns at once to
+// be refused; regular files ignore the flag.
+int OpenRegularFile(const std::string& native, struct stat& info) noexcept {
     int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOTDIR) Fail(ERROR_PATH_NOT_FOUND);
@@ -40,7 +38,7 @@ bool CNativeFile::OpenForRead(const WCHAR* path) noexcept {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
     struct stat info {};
-    m_fd = openRegularFile(native, info);
+    m_fd = OpenRegularFile(native, info);
     if (m_fd < 0) return false;
     m_size = static_cast<std::uint64_t>(info.st_size);
     return true;
@@ -75,7 +73,7 @@ CMappedFile::~CMappedFile() {
 bool CMappedFile::Open(const std::string& nativePath) noexcept {
     if (m_pData != nullptr || nativePath.empty()) return false;
     struct stat info {};
-    int fd = openRegularFile(nativePath, info);
+    int fd = OpenRegularFile(nativePath, info);
     if (fd < 0) return false;
     void* data = info.st_size > 0 ? ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
                                   : MAP_FAILED;

@@ -1,4 +1,4 @@
-// CNativeFile: reading a file named by a library path, for the library's own
+// OpenRegularFile and CNativeFile: reading a file named by a library path, for the library's own
 // readers (text checks, message files); CMappedFile for font files. Only regular files are opened, so a
 // folder, a FIFO or a device never blocks or fails half-way.
 #pragma once
@@ -8,6 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+struct stat;
+
+// A read-only descriptor on the native path when it names a regular file,
+// with its status in info; else -1 and the last error says why
+// (ERROR_NOT_SUPPORTED: a folder or special file). Never blocks on a FIFO.
+int OpenRegularFile(const std::string& native, struct stat& info) noexcept;
 
 class CNativeFile {
 public:

@@ -42,8 +42,8 @@ std::vector<std::u16string> placeholdersOf(std::u16string_view text) {
 }
 
 std::u16string_view shortcutOf(std::u16string_view text) {
-    std::size_t start = ShortcutStart(text);
-    return start == std::u16string_view::npos ? std::u16string_view() : text.substr(start);
+    std::size_t tab = ShortcutTab(text);
+    return tab == std::u16string_view::npos ? std::u16string_view() : text.substr(tab + 1);
 }
 
 std::string joined(const std::vector<std::u16string>& items) {

@@ -6,7 +6,9 @@
 #include "Output.h"
 #include "Reasons.h"
 
+#include <climits>
 #include <clocale>
+#include <optional>
 #include <string>
 
 namespace ilanguage {
@@ -48,14 +50,11 @@ static std::string shortcutReason(DWORD code) {
 // --icon FILE,INDEX: the index is the number after the last comma.
 static bool splitIcon(const std::string& text, std::string& file, int& index) {
     std::string::size_type comma = text.rfind(',');
-    if (comma == std::string::npos || comma == 0 || comma + 1 == text.size()) return false;
-    std::string number = text.substr(comma + 1);
-    for (char c : number) {
-        if (c < '0' || c > '9') return false;
-    }
-    if (number.size() > 9) return false;  // fits an int
+    if (comma == std::string::npos || comma == 0) return false;
+    std::optional<long long> number = ParseNumber(text.substr(comma + 1));
+    if (!number || *number < 0 || *number > INT_MAX) return false;
     file = text.substr(0, comma);
-    index = std::stoi(number);
+    index = static_cast<int>(*number);
     return true;
 }
 

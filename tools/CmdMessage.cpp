@@ -35,9 +35,9 @@ static bool allReadable(const Invocation& invocation, std::size_t count) {
 // Whether a file defines key. An absent key's text is the marked key (as an
 // empty table gives it), which a file may also define word for word: only
 // then are the keys listed, from a table of the command's own, and searched.
-static bool isDefined(const Invocation& invocation, const CString& key, const CString& text,
+static bool isDefined(const Invocation& invocation, CQelMSGParser& empty, const CString& key, const CString& text,
                       std::unique_ptr<CStringArray>& keys) {
-    if (text != CQelMSGParser().GetValue(key)) return true;
+    if (text != empty.GetValue(key)) return true;
     if (!keys) {
         CQelMSGParser parser;
         for (std::size_t i = 0; i < invocation.beforeSeparator; ++i) parser.AddPath(Argument(invocation.operands[i]));
@@ -66,6 +66,7 @@ static int runGet(const Invocation& invocation) {
     for (std::size_t i = 0; i < files; ++i) CQelMSGFunction::AddFile(Argument(invocation.operands[i]));
     CQelMSGFunction::LoadFile();
     nlohmann::json entries = nlohmann::json::array();
+    CQelMSGParser empty;
     std::unique_ptr<CStringArray> keys;
     for (std::size_t i = files; i < invocation.operands.size(); ++i) {
         CString key = Argument(invocation.operands[i]);
@@ -77,7 +78,7 @@ static int runGet(const Invocation& invocation) {
         nlohmann::json entry;
         PutName(entry, "key", key);
         entry["text"] = text.ToUtf8();
-        entry["found"] = isDefined(invocation, key, text, keys);
+        entry["found"] = isDefined(invocation, empty, key, text, keys);
         entries.push_back(entry);
     }
     if (invocation.Has("--json")) PrintJson(entries);

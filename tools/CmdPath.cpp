@@ -7,7 +7,6 @@
 #include "Output.h"
 
 #include <climits>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>

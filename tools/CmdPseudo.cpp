@@ -47,13 +47,13 @@ std::u16string accented(std::u16string_view text) {
 // The pseudo-translation of one text: the part before a shortcut (tab)
 // accented, lengthened by a third with dots and bracketed; the shortcut as it is.
 std::u16string pseudoText(std::u16string_view text) {
-    std::size_t shortcut = ShortcutStart(text);
-    std::u16string_view body = text.substr(0, shortcut == std::u16string_view::npos ? text.size() : shortcut - 1);
+    std::size_t tab = ShortcutTab(text);
+    std::u16string_view body = text.substr(0, tab);
     std::u16string out = u"[";
     out += accented(body);
     out.append((body.size() + 2) / 3, u'\u00B7');
     out += u']';
-    if (shortcut != std::u16string_view::npos) out.append(text.substr(shortcut - 1));
+    if (tab != std::u16string_view::npos) out.append(text.substr(tab));
     return out;
 }
 

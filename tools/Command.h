@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,10 @@ struct Command {
 };
 
 constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
+
+// A number as every option takes it: decimal, or hexadecimal after 0x, and
+// nothing after it; nothing when the text is not one.
+std::optional<long long> ParseNumber(const std::string& text);
 
 // Registers a command at program start; returns true so it can initialise a static.
 bool RegisterCommand(const Command& command);

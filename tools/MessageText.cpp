@@ -87,9 +87,8 @@ int AcceleratorCount(std::u16string_view text) {
     return count;
 }
 
-std::size_t ShortcutStart(std::u16string_view text) {
-    std::size_t tab = text.find(u'\t');
-    return tab == std::u16string_view::npos ? tab : tab + 1;
+std::size_t ShortcutTab(std::u16string_view text) {
+    return text.find(u'\t');
 }
 
 }  // namespace ilanguage

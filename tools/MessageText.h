@@ -27,7 +27,7 @@ std::vector<Span> PlaceholderSpans(std::u16string_view text);
 std::u16string EscapedCharacters(std::u16string_view text);
 // Accelerators: an & before anything but another & (&& is an ampersand).
 int AcceleratorCount(std::u16string_view text);
-// Where a menu text's shortcut part starts: after its first tab; npos if none.
-std::size_t ShortcutStart(std::u16string_view text);
+// The tab before a menu text's shortcut part (its first tab); npos if none.
+std::size_t ShortcutTab(std::u16string_view text);
 
 }  // namespace ilanguage

@@ -100,8 +100,7 @@ static void printListHelp(const std::string& group) {
               "fails, 2 for bad usage.");
 }
 
-// Decimal, or hexadecimal after 0x; nothing else, nothing after it.
-static std::optional<long long> parseNumber(const std::string& text) {
+std::optional<long long> ParseNumber(const std::string& text) {
     if (text.empty()) return std::nullopt;
     bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const char* start = text.c_str() + (hex ? 2 : 0);
@@ -125,7 +124,7 @@ static const Option* findOption(const Command& command, std::string_view name) {
 static std::optional<std::string> takeOption(const Option& option, const std::string& value, Invocation& invocation) {
     if (invocation.Has(option.name)) return std::string("option ") + option.name + " given twice";
     if (option.numeric) {
-        std::optional<long long> number = parseNumber(value);
+        std::optional<long long> number = ParseNumber(value);
         if (!number || *number < option.min || *number > option.max)
             return std::string(option.name) + " " + value + ": expects a number " + rangeOf(option);
         invocation.numbers[option.name] = *number;

@@ -131,8 +131,12 @@ TEST_F(CmdConventionsTest, OptionValuesAfterAnEqualsSignOrInTheNextWord) {
     EXPECT_EQ(spaced.out, "C:\\...\\Documents\\report.txt\n");
     EXPECT_EQ(joined.out, spaced.out);
     EXPECT_EQ(hex.out, spaced.out);
-    EXPECT_EQ(RunIlanguage({"shortcut", "--show=3", "--hotkey", "0x641", "C:\\a.exe", Native("a.url")}).status, 0);
-    EXPECT_NE(ReadBytes("a.url").find("HotKey=1601\r\nShowCommand=3\r\n"), std::string::npos) << ReadBytes("a.url");
+    EXPECT_EQ(RunIlanguage({"shortcut", "--show=3", "--hotkey", "0x641", "--icon=C:\\i.ico,0x2", "C:\\a.exe",
+                            Native("a.url")})
+                  .status,
+              0);
+    EXPECT_NE(ReadBytes("a.url").find("IconIndex=2\r\nHotKey=1601\r\nShowCommand=3\r\n"), std::string::npos)
+        << ReadBytes("a.url");
 }
 
 // One message form: the option, the value and the range.
@@ -153,6 +157,7 @@ TEST_F(CmdConventionsTest, NumbersAreCheckedAgainstTheirRanges) {
         {{"shortcut", "a", "b.lnk", "--show", "42"}, "--show 42: expects a number from 0 to 11"},
         {{"shortcut", "a", "b.lnk", "--description", "x", "--description=y"}, "option --description given twice"},
         {{"shortcut", "a", "b.lnk", "--icon", "x.ico"}, "--icon x.ico: expects FILE,INDEX"},
+        {{"shortcut", "a", "b.lnk", "--icon", "x.ico,-1"}, "--icon x.ico,-1: expects FILE,INDEX"},
         {{"path", "abbrev", p, "--max"}, "option --max needs a value"},
     };
     for (const Case& c : cases) {
