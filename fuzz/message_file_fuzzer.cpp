@@ -1,7 +1,9 @@
 // Fuzzes whole message files through Load: whatever follows, a known first
 // line reads as it says in every encoding the marks name, every key can be
 // looked up, a file without a mark gives nothing, and loading again adds
-// nothing. On request the fuzzed bytes sit across the reader's first block end.
+// nothing, and a Load that is listened to makes the same table while the
+// facts it tells hold. On request the fuzzed bytes sit across the reader's
+// first block end.
 #include "CQelMSGParser.h"
 #include "FuzzFile.h"
 #include "FuzzSupport.h"
@@ -93,6 +95,32 @@ void CheckEveryKey(CQelMSGParser& parser, CStringArray& keys, std::vector<CStrin
     }
 }
 
+// The facts Load tells hold for every line and entry.
+class CheckingListener : public CQelMSGLoadListener {
+public:
+    void OnLine(const CQelMSGLineFacts& line) override {
+        Require(line.number == ++m_lines, "lines are told once each, numbered from 1");
+        for (std::size_t at : line.replaced) {
+            Require(at < line.units.size() && line.units[at] == 0xFFFD, "a replacement is told where it stands");
+        }
+        for (char16_t unit : line.units) Require(unit != 0 && unit != 0x000A, "a line holds no NUL or line feed");
+        m_line = line.units;
+    }
+    void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override {
+        Require(line.number == m_lines && line.units.data() == m_line.data(), "an entry follows its line");
+        auto inLine = [&](std::u16string_view part) {
+            return part.data() == nullptr ||
+                   (part.data() >= line.units.data() && part.data() + part.size() <= line.units.data() + line.units.size());
+        };
+        Require(inLine(entry.key) && inLine(entry.written), "an entry's parts view its line");
+        Require(!entry.resolved || entry.reference, "only a reference is resolved");
+    }
+
+private:
+    std::size_t m_lines = 0;
+    std::u16string_view m_line;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -119,6 +147,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CStringArray keys;
     std::vector<CString> texts;
     CheckEveryKey(parser, keys, texts);
+
+    CQelMSGParser listened;
+    listened.AddPath(file.Path());
+    CheckingListener listener;
+    Require(listened.Load(listener), "a listened Load is true");
+    CStringArray listenedKeys;
+    std::vector<CString> listenedTexts;
+    CheckEveryKey(listened, listenedKeys, listenedTexts);
+    Require(listenedKeys.GetSize() == keys.GetSize(), "a listened Load reads the same keys");
+    for (int i = 0; i < keys.GetSize(); ++i) {
+        RequireSame(keys[i].View(), listenedKeys[i].View(), "a listened Load reads the same keys");
+        RequireSame(texts[i].View(), listenedTexts[i].View(), "a listened Load reads the same texts");
+    }
 
     Require(parser.Load(), "Load is true again");
     CStringArray keysAgain;

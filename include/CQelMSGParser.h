@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CArray.h"
+#include "CQelMSGFileCtrl.h"
 #include "CString.h"
 #include "QelExport.h"
 #include "WinTypes.h"
@@ -18,6 +19,17 @@ struct QEL_MSG_API DUP_STRING {
     CString strText1;
     CString strText2;
 };
+
+// What the reader met in one line, beyond its units.
+struct QEL_MSG_API CQelMSGLineFacts {
+    std::size_t number = 0;         // the line's number in its file, from 1
+    std::u16string_view units;      // the line as read: before the line feed, cut at a NUL
+    bool cut = false;               // a NUL ended units before the line feed
+    bool textEnded = false;         // a U+FFFF after units ended the reading, and the file went on
+    std::vector<std::size_t> replaced;  // where in units decoding put U+FFFD for bytes it could not read
+};
+
+class CQelMSGParser;
 
 // Reads a message file as lines of UTF-16 units. The file is decoded by its
 // byte order mark (FF FE UTF-16 LE, FE FF UTF-16 BE, EF BB BF UTF-8,
@@ -45,8 +57,36 @@ public:
     explicit operator bool() const;
 
 private:
+    // The parser asks for a line's facts only when someone listens to Load;
+    // null (the default) keeps them from being gathered.
+    friend class CQelMSGParser;
+    void Observe(CQelMSGLineFacts* facts);
+
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;
+};
+
+// An entry as Load reads it from one line, and what the table made of it.
+struct QEL_MSG_API CQelMSGEntryFacts {
+    std::u16string_view key;      // views the line's units
+    std::u16string_view written;  // the text as written, escapes not undone, or the key a reference names; views the units
+    bool reference = false;       // the text is the one the named key has at this point
+    bool added = false;           // false: the key was there before, and keeps its first text
+    bool resolved = false;        // a reference whose key was defined before it
+};
+
+// Told what Load meets, in file order, by a tool that checks message files
+// against what the table makes of them. Each call does nothing by default.
+class QEL_MSG_API CQelMSGLoadListener {
+public:
+    virtual ~CQelMSGLoadListener();
+    // A registered file Load does not read. code is the last error of the
+    // failed step, ERROR_BAD_FORMAT for a file without a byte order mark.
+    virtual void OnFileSkipped(const CString& path, DWORD code);
+    virtual void OnFileStarted(const CString& path);
+    // Every line, blank and comment lines too, before its entry if any.
+    virtual void OnLine(const CQelMSGLineFacts& line);
+    virtual void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry);
 };
 
 class CQelMSGTable;  // the table's storage: keys and texts in an arena, a hash index
@@ -67,6 +107,8 @@ public:
     // wins, also against what earlier calls loaded. Files that are missing,
     // not regular, unmarked or unreadable are skipped. Always true.
     bool Load();
+    // Load, telling listener what it meets; the table is the one Load makes.
+    bool Load(CQelMSGLoadListener& listener);
     // Reads one line into line (the empty text when none is left).
     CQelMSGTextStream& GetLine(CQelMSGTextStream& stream, CString& line);
     // The key's text, or the key followed by " : 미등록 문자열".
@@ -78,12 +120,15 @@ public:
 
 private:
     // Splits one trimmed line that is neither blank nor a comment into its
-    // key and its text (viewing line or scratch), or, in the reference form,
-    // the key whose text it takes, looked up when the entry is inserted:
-    // true then.
+    // key and its text (viewing line or scratch; written views it as it
+    // stands in line), or, in the reference form, the key whose text it
+    // takes, looked up when the entry is inserted: true then.
     static bool DivideOrGetString(std::u16string_view line, std::u16string_view& key, std::u16string_view& value,
-                                  std::u16string& scratch);
-    void LoadFile(const CString& path);
+                                  std::u16string_view& written, std::u16string& scratch);
+    template <class Events>
+    bool LoadAll(Events& events);
+    template <class Events>
+    void LoadFile(const CString& path, Events& events);
     // GetValue of a key given as units, so CQelMSGFunction looks up a host's
     // key without copying it into a CString first.
     friend class CQelMSGFunction;

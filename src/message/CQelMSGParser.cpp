@@ -4,6 +4,7 @@
 
 #include "CQelMSGFileCtrl.h"
 #include "CQelMSGTable.h"
+#include "CodePage.h"
 #include "UnitScan.h"
 
 #include <algorithm>
@@ -71,6 +72,24 @@ CString markedKey(std::u16string_view key) {
     return out;
 }
 
+struct Inserted {
+    bool added;     // false: the key was there, with its first text
+    bool resolved;  // a reference whose key was there
+};
+
+// Adds one entry as a line-by-line reading does: a reference takes the text
+// its key has now, or the marked key when that is not defined.
+Inserted insertEntry(CQelMSGTable& table, std::u16string_view key, std::uint32_t hash, std::u16string_view value,
+                     bool reference, std::uint32_t referenceHash, std::u16string& scratch) {
+    if (reference) {
+        CQelMSGTable::Sharing shared = table.InsertSharing(key, hash, value, referenceHash);
+        if (shared != CQelMSGTable::Sharing::kNoTarget) return {shared == CQelMSGTable::Sharing::kAdded, true};
+        scratch.assign(value).append(kUnregistered);
+        value = scratch;
+    }
+    return {table.Insert(key, hash, value), !reference};
+}
+
 // Entries parsed ahead of their insertion: the index slots they need are
 // fetched from memory while the next lines are parsed, instead of one miss
 // at a time. They are inserted in file order, each reference resolved then,
@@ -96,13 +115,7 @@ public:
             const Entry& e = m_entries[i];
             std::u16string_view key(m_units.data() + e.key, e.keyLength);
             std::u16string_view value(m_units.data() + e.key + e.keyLength, e.valueLength);
-            if (e.reference && table.InsertSharing(key, e.hash, value, e.referenceHash)) continue;
-            if (e.reference) {
-                // A key not defined before: its marked text, as a lookup would give.
-                scratch.assign(value).append(kUnregistered);
-                value = scratch;
-            }
-            table.Insert(key, e.hash, value);
+            insertEntry(table, key, e.hash, value, e.reference, e.referenceHash, scratch);
         }
         m_count = 0;
         m_units.clear();
@@ -121,6 +134,38 @@ private:
     Entry m_entries[kCapacity];
     std::size_t m_count = 0;
     std::u16string m_units;
+};
+
+// Load as a host calls it: nothing is gathered, entries are batched.
+struct Unobserved {
+    static constexpr bool kListening = false;
+    void Skipped(const CString&, DWORD) {}
+    void Started(const CString&) {}
+    void Line() {}
+    void Ended() {}
+};
+
+// Load with a listener: each line's facts gathered and told, each entry
+// inserted at once so that its outcome is told in file order.
+struct Observed {
+    static constexpr bool kListening = true;
+    CQelMSGLoadListener& listener;
+    CQelMSGLineFacts facts;
+    std::size_t told = 0;  // the last line number told
+
+    void Skipped(const CString& path, DWORD code) { listener.OnFileSkipped(path, code); }
+    void Started(const CString& path) {
+        told = 0;
+        listener.OnFileStarted(path);
+    }
+    void Line() {
+        told = facts.number;
+        listener.OnLine(facts);
+    }
+    // A U+FFFF at the start of a line ends the reading without a line.
+    void Ended() {
+        if (facts.number > told) Line();
+    }
 };
 
 }  // namespace
@@ -142,41 +187,70 @@ void CQelMSGParser::Clear() {
     m_vecFilePath.clear();
 }
 
+CQelMSGLoadListener::~CQelMSGLoadListener() = default;
+void CQelMSGLoadListener::OnFileSkipped(const CString&, DWORD) {}
+void CQelMSGLoadListener::OnFileStarted(const CString&) {}
+void CQelMSGLoadListener::OnLine(const CQelMSGLineFacts&) {}
+void CQelMSGLoadListener::OnEntry(const CQelMSGLineFacts&, const CQelMSGEntryFacts&) {}
+
 bool CQelMSGParser::Load() {
+    Unobserved events;
+    return LoadAll(events);
+}
+
+bool CQelMSGParser::Load(CQelMSGLoadListener& listener) {
+    Observed events{listener, {}, 0};
+    return LoadAll(events);
+}
+
+template <class Events>
+bool CQelMSGParser::LoadAll(Events& events) {
     m_arrDupString.RemoveAll();
     std::size_t count = m_vecFilePath.size();
     for (std::size_t i = 0; i < count; ++i) {
         CString path = m_vecFilePath[i];
         // A file that fails in any way is left where it failed; the next is read.
         try {
-            LoadFile(path);
+            LoadFile(path, events);
         } catch (...) {
         }
     }
     return true;
 }
 
-void CQelMSGParser::LoadFile(const CString& path) {
-    if (!CQelMSGFileCtrl::FileExists(path)) return;
+template <class Events>
+void CQelMSGParser::LoadFile(const CString& path, Events& events) {
+    if (!CQelMSGFileCtrl::FileExists(path)) return events.Skipped(path, GetLastError());
     CQelMSGTextStream stream;
-    if (!stream.Open(path)) return;
+    if (!stream.Open(path)) return events.Skipped(path, GetLastError());
+    if constexpr (Events::kListening) stream.Observe(&events.facts);
+    events.Started(path);
     std::u16string scratch;
     PendingEntries pending;
     std::u16string_view line;
     std::u16string_view key;
     std::u16string_view value;
+    std::u16string_view written;
     try {
         while (stream.ReadLine(line)) {
+            events.Line();
             line = trimmed(line);
             if (isBlankOrComment(line)) continue;
-            bool reference = DivideOrGetString(line, key, value, scratch);
+            bool reference = DivideOrGetString(line, key, value, written, scratch);
             std::uint32_t hash = m_mapMessage->Hash(key);
             std::uint32_t referenceHash = reference ? m_mapMessage->Hash(value) : 0;
+            if constexpr (Events::kListening) {
+                Inserted inserted = insertEntry(*m_mapMessage, key, hash, value, reference, referenceHash, scratch);
+                events.listener.OnEntry(events.facts,
+                                        {key, written, reference, inserted.added, reference && inserted.resolved});
+                continue;
+            }
             m_mapMessage->Prefetch(hash);
             if (reference) m_mapMessage->Prefetch(referenceHash);
             pending.Add(key, hash, value, reference, referenceHash);
             if (pending.IsFull()) pending.InsertInto(*m_mapMessage, scratch);
         }
+        events.Ended();
     } catch (...) {
         // What was read before the failure stays in the table.
         pending.InsertInto(*m_mapMessage, scratch);
@@ -186,7 +260,8 @@ void CQelMSGParser::LoadFile(const CString& path) {
 }
 
 bool CQelMSGParser::DivideOrGetString(std::u16string_view line, std::u16string_view& key,
-                                      std::u16string_view& value, std::u16string& scratch) {
+                                      std::u16string_view& value, std::u16string_view& written,
+                                      std::u16string& scratch) {
     std::size_t equals = positionOf(line, u'=');
     std::u16string_view keyPart = equals == std::u16string_view::npos ? std::u16string_view() : line.substr(0, equals);
     std::size_t marker = positionOf(keyPart, u'/') == std::u16string_view::npos ? std::u16string_view::npos : keyPart.find(kMarker);
@@ -198,13 +273,15 @@ bool CQelMSGParser::DivideOrGetString(std::u16string_view line, std::u16string_v
     std::size_t quote = positionOf(valuePart, u'"');
     if (quote != std::u16string_view::npos) {
         // Between the first quote and the last unit, which is dropped whatever it is.
-        std::u16string_view text;
+        std::u16string_view text = valuePart.substr(quote + 1, 0);
         if (valuePart.size() >= quote + 2) text = valuePart.substr(quote + 1, valuePart.size() - quote - 2);
+        written = text;
         value = unescaped(text, scratch);
         return false;
     }
     std::size_t reference = positionOf(valuePart, u'=');
     value = trimmed(reference == std::u16string_view::npos ? valuePart : valuePart.substr(reference + 1));
+    written = value;
     return true;
 }
 

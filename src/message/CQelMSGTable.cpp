@@ -164,14 +164,14 @@ bool CQelMSGTable::Insert(std::u16string_view key, std::uint32_t hash, std::u16s
     return true;
 }
 
-bool CQelMSGTable::InsertSharing(std::u16string_view key, std::uint32_t hash, std::u16string_view target,
-                                 std::uint32_t targetHash) {
+CQelMSGTable::Sharing CQelMSGTable::InsertSharing(std::u16string_view key, std::uint32_t hash,
+                                                  std::u16string_view target, std::uint32_t targetHash) {
     std::ptrdiff_t targetSlot = SlotOf(target, targetHash);
-    if (targetSlot < 0) return false;
+    if (targetSlot < 0) return Sharing::kNoTarget;
     RecordView owner = readRecord(Record(m_slots[targetSlot].ref));
     std::uint32_t ownerRef = owner.shared ? owner.owner : m_slots[targetSlot].ref;
     std::ptrdiff_t slot = FreeSlotFor(key, hash);  // may grow the index: targetSlot is stale from here
-    if (slot < 0) return true;  // the first definition stays
+    if (slot < 0) return Sharing::kPresent;  // the first definition stays
     if (key.size() > kMaxLength) AfxThrowMemoryException();
     std::uint32_t ref = 0;
     char16_t* p = Allocate(lengthUnits(key.size()) + 3 + key.size(), ref);
@@ -181,7 +181,7 @@ bool CQelMSGTable::InsertSharing(std::u16string_view key, std::uint32_t hash, st
     *p++ = static_cast<char16_t>(ownerRef & 0xFFFF);
     std::copy(key.begin(), key.end(), p);
     Fill(static_cast<std::size_t>(slot), hash, ref);
-    return true;
+    return Sharing::kAdded;
 }
 
 char16_t* CQelMSGTable::Allocate(std::size_t need, std::uint32_t& ref) {

@@ -26,10 +26,11 @@ public:
     // Adds the entry unless key is present (the first definition wins);
     // true when added. text may view this table's own texts.
     bool Insert(std::u16string_view key, std::uint32_t hash, std::u16string_view text);
+    enum class Sharing { kAdded, kPresent, kNoTarget };
     // Adds key, unless it is present, with the text that target has now,
-    // kept once for both; false only when target is not present.
-    bool InsertSharing(std::u16string_view key, std::uint32_t hash, std::u16string_view target,
-                       std::uint32_t targetHash);
+    // kept once for both; nothing when target is not present.
+    Sharing InsertSharing(std::u16string_view key, std::uint32_t hash, std::u16string_view target,
+                          std::uint32_t targetHash);
     // Starts fetching what an Insert or Find of hash soon after will read.
     void Prefetch(std::uint32_t hash) const noexcept {
         if (!m_slots) return;

@@ -4,10 +4,14 @@
 #include "CQelMSGParser.h"
 
 #include "NativeFile.h"
+#include "SystemError.h"
 #include "UnitScan.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 
 namespace {
@@ -29,9 +33,25 @@ void swapUnits(char16_t* p, std::size_t n) noexcept {
     for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<char16_t>((p[i] >> 8) | (p[i] << 8));
 }
 
-char16_t* putCodePoint(char16_t* out, char32_t c) noexcept {
+// Where decoding put U+FFFD, for a stream whose lines are observed: as
+// positions counted from the first unit the stream still holds or has held.
+struct Replacements {
+    std::vector<std::uint64_t> at;
+    std::uint64_t base = 0;      // the position of units[0]
+    const char16_t* units = nullptr;
+
+    void Note(const char16_t* out) { at.push_back(base + static_cast<std::uint64_t>(out - units)); }
+};
+
+char16_t* putReplacement(char16_t* out, Replacements* noted) {
+    if (noted) noted->Note(out);
+    *out = kReplacement;
+    return out + 1;
+}
+
+char16_t* putCodePoint(char16_t* out, char32_t c, Replacements* noted) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        *out++ = kReplacement;
+        out = putReplacement(out, noted);
     } else if (c >= 0x10000) {
         c -= 0x10000;
         *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
@@ -45,7 +65,7 @@ char16_t* putCodePoint(char16_t* out, char32_t c) noexcept {
 // Decodes UTF-8 with the platform's rule (each broken sequence becomes one
 // U+FFFD). Unless final, a sequence cut by the end of the bytes is left for
 // the next block. Returns the bytes consumed; out gets at most one unit a byte.
-std::size_t decodeUtf8(const unsigned char* p, std::size_t n, bool final, char16_t*& out) noexcept {
+std::size_t decodeUtf8(const unsigned char* p, std::size_t n, bool final, char16_t*& out, Replacements* noted) {
     std::size_t i = 0;
     while (i < n) {
         unsigned char b = p[i];
@@ -60,28 +80,28 @@ std::size_t decodeUtf8(const unsigned char* p, std::size_t n, bool final, char16
         if (b >= 0xC2 && b <= 0xDF) { extra = 1; c = b & 0x1F; min = 0x80; }
         else if (b >= 0xE0 && b <= 0xEF) { extra = 2; c = b & 0x0F; min = 0x800; }
         else if (b >= 0xF0 && b <= 0xF4) { extra = 3; c = b & 0x07; min = 0x10000; }
-        else { *out++ = kReplacement; ++i; continue; }
+        else { out = putReplacement(out, noted); ++i; continue; }
         std::size_t j = 1;
         for (; j <= extra && i + j < n && (p[i + j] & 0xC0) == 0x80; ++j) c = (c << 6) | (p[i + j] & 0x3F);
         if (j <= extra) {
             if (i + j == n && !final) break;
-            *out++ = kReplacement;
+            out = putReplacement(out, noted);
             i += j;
             continue;
         }
         i += j;
-        out = c < min ? (*out = kReplacement, out + 1) : putCodePoint(out, c);
+        out = c < min ? putReplacement(out, noted) : putCodePoint(out, c, noted);
     }
     return i;
 }
 
 // Decodes whole UTF-32 big-endian units; returns the bytes consumed.
-std::size_t decodeUtf32BE(const unsigned char* p, std::size_t n, char16_t*& out) noexcept {
+std::size_t decodeUtf32BE(const unsigned char* p, std::size_t n, char16_t*& out, Replacements* noted) {
     std::size_t i = 0;
     for (; n - i >= 4; i += 4) {
         char32_t c = static_cast<char32_t>(p[i]) << 24 | static_cast<char32_t>(p[i + 1]) << 16 |
                      static_cast<char32_t>(p[i + 2]) << 8 | p[i + 3];
-        out = putCodePoint(out, c);
+        out = putCodePoint(out, c, noted);
     }
     return i;
 }
@@ -99,6 +119,8 @@ struct CQelMSGTextStream::Impl {
     std::size_t rawFill = 0;
     bool inputDone = false;
     bool failed = true;  // until opened
+    CQelMSGLineFacts* facts = nullptr;        // set while the parser observes the lines
+    std::unique_ptr<Replacements> replaced;  // with facts, for the decoded forms
 
     // Appends decoded units after fill; sets inputDone at the end of the file.
     void Fetch();
@@ -106,6 +128,10 @@ struct CQelMSGTextStream::Impl {
     void FetchDecoded(std::size_t room);
     // Keeps keep units from pos at the front and makes room for a block more.
     void Compact(std::size_t keep);
+    // Whether units follow a U+FFFF at at, which the reading then never sees.
+    bool TextGoesOnAfter(std::size_t at);
+    // Fills facts for the line of length units at pos that ends before next.
+    void Tell(std::u16string_view line, bool cut, bool textEnded, std::size_t next);
 };
 
 void CQelMSGTextStream::Impl::FetchUtf16(std::size_t room) {
@@ -133,8 +159,9 @@ void CQelMSGTextStream::Impl::FetchDecoded(std::size_t room) {
     bool final = static_cast<std::size_t>(got) < want;
     std::size_t have = rawFill + static_cast<std::size_t>(got);
     char16_t* out = units.get() + fill;
-    std::size_t used = encoding == TEXT_ENCODING_UTF8 ? decodeUtf8(raw.get(), have, final, out)
-                                                      : decodeUtf32BE(raw.get(), have, out);
+    if (replaced) replaced->units = units.get();
+    std::size_t used = encoding == TEXT_ENCODING_UTF8 ? decodeUtf8(raw.get(), have, final, out, replaced.get())
+                                                      : decodeUtf32BE(raw.get(), have, out, replaced.get());
     // A cut sequence waits for the next block; at the end it is dropped.
     rawFill = final ? 0 : have - used;
     std::memmove(raw.get(), raw.get() + used, rawFill);
@@ -152,6 +179,13 @@ void CQelMSGTextStream::Impl::Fetch() {
 }
 
 void CQelMSGTextStream::Impl::Compact(std::size_t keep) {
+    if (replaced) {
+        // Units after a NUL are dropped here: so are the positions noted in them.
+        std::vector<std::uint64_t>& at = replaced->at;
+        std::uint64_t dropped = replaced->base + pos + keep;
+        at.erase(std::lower_bound(at.begin(), at.end(), dropped), at.end());
+        replaced->base += pos;
+    }
     // A line longer than half the buffer doubles it, so long lines cost linear time.
     if (keep > capacity / 2) {
         std::unique_ptr<char16_t[]> bigger(new char16_t[capacity * 2]);
@@ -165,6 +199,27 @@ void CQelMSGTextStream::Impl::Compact(std::size_t keep) {
     fill = keep;
 }
 
+bool CQelMSGTextStream::Impl::TextGoesOnAfter(std::size_t at) {
+    unsigned char next = 0;
+    return at + 1 < fill || rawFill > 0 || (!inputDone && file.Read(&next, 1) == 1);
+}
+
+void CQelMSGTextStream::Impl::Tell(std::u16string_view line, bool cut, bool textEnded, std::size_t next) {
+    facts->number += 1;
+    facts->units = line;
+    facts->cut = cut;
+    facts->textEnded = textEnded;
+    facts->replaced.clear();
+    if (!replaced) return;
+    std::vector<std::uint64_t>& at = replaced->at;
+    std::uint64_t start = replaced->base + pos;
+    auto consumed = std::lower_bound(at.begin(), at.end(), replaced->base + next);
+    for (auto p = at.begin(); p != consumed; ++p) {
+        if (*p >= start && *p < start + line.size()) facts->replaced.push_back(static_cast<std::size_t>(*p - start));
+    }
+    at.erase(at.begin(), consumed);
+}
+
 CQelMSGTextStream::CQelMSGTextStream() : m_pImpl(std::make_unique<Impl>()) {}
 
 CQelMSGTextStream::~CQelMSGTextStream() = default;
@@ -172,7 +227,8 @@ CQelMSGTextStream::~CQelMSGTextStream() = default;
 bool CQelMSGTextStream::Open(const WCHAR* path) {
     Close();
     TEXT_ENCODING encoding = TEXT_ENCODING_NONE;
-    if (!CQelMSGFileCtrl::GetTextFileEncodingInfo(path, encoding) || encoding <= 1) return false;
+    if (!CQelMSGFileCtrl::GetTextFileEncodingInfo(path, encoding)) return false;
+    if (encoding == TEXT_ENCODING_NONE) return Fail(ERROR_BAD_FORMAT);
     Impl& s = *m_pImpl;
     if (!s.file.OpenForRead(path)) return false;
     unsigned char mark[4];
@@ -199,6 +255,16 @@ void CQelMSGTextStream::Close() {
     s.rawFill = 0;
     s.inputDone = false;
     s.failed = true;
+    if (s.facts) s.facts->number = 0;
+    if (s.replaced) *s.replaced = Replacements();
+}
+
+void CQelMSGTextStream::Observe(CQelMSGLineFacts* facts) {
+    Impl& s = *m_pImpl;
+    s.facts = facts;
+    if (facts) facts->number = 0;
+    bool decoded = s.encoding == TEXT_ENCODING_UTF8 || s.encoding == TEXT_ENCODING_UTF32BE;
+    s.replaced = facts && decoded ? std::make_unique<Replacements>() : nullptr;
 }
 
 bool CQelMSGTextStream::IsOpen() const { return m_pImpl->file.IsOpen(); }
@@ -212,40 +278,31 @@ bool CQelMSGTextStream::ReadLine(std::u16string_view& line) {
     constexpr std::size_t kNoCut = static_cast<std::size_t>(-1);
     std::size_t cut = kNoCut;  // units before the NUL that cut this line
     std::size_t scan = s.pos;
+    std::size_t end = 0;       // where the line's units end: a line feed, a U+FFFF or the input's end
+    bool lineFeed = false;
+    bool textEnded = false;
     for (;;) {
         const char16_t* base = s.units.get();
         const char16_t* hit = FindUnit(base + scan, base + s.fill, kLineFeed, 0, kEndOfText);
+        if (hit != base + s.fill && *hit == 0) {
+            if (cut == kNoCut) cut = static_cast<std::size_t>(hit - base) - s.pos;
+            scan = static_cast<std::size_t>(hit - base) + 1;
+            continue;
+        }
         if (hit != base + s.fill) {
-            std::size_t at = static_cast<std::size_t>(hit - base);
-            if (*hit == 0) {
-                if (cut == kNoCut) cut = at - s.pos;
-                scan = at + 1;
-                continue;
-            }
-            if (*hit == kEndOfText) {
+            end = static_cast<std::size_t>(hit - base);
+            lineFeed = *hit == kLineFeed;
+            if (!lineFeed) {
                 // Nothing after FFFF is read; the line before it still counts.
+                textEnded = s.facts && s.TextGoesOnAfter(end);
                 s.inputDone = true;
-                s.fill = at;
-                if (at == s.pos && cut == kNoCut) {
-                    s.failed = true;
-                    return false;
-                }
-                line = {base + s.pos, cut == kNoCut ? at - s.pos : cut};
-                s.pos = at;
-                return true;
+                s.fill = end;
             }
-            line = {base + s.pos, cut == kNoCut ? at - s.pos : cut};
-            s.pos = at + 1;
-            return true;
+            break;
         }
         if (s.inputDone) {
-            if (s.fill == s.pos && cut == kNoCut) {
-                s.failed = true;
-                return false;
-            }
-            line = {base + s.pos, cut == kNoCut ? s.fill - s.pos : cut};
-            s.pos = s.fill;
-            return true;
+            end = s.fill;
+            break;
         }
         // Units after a NUL are not kept: only the end of the line is still wanted.
         std::size_t keep = cut == kNoCut ? s.fill - s.pos : cut;
@@ -253,4 +310,11 @@ bool CQelMSGTextStream::ReadLine(std::u16string_view& line) {
         scan = s.fill;
         s.Fetch();
     }
+    bool exhausted = !lineFeed && end == s.pos && cut == kNoCut;
+    if (!exhausted) line = {s.units.get() + s.pos, cut == kNoCut ? end - s.pos : cut};
+    // An observed U+FFFF at the start of a line is still told, on an empty line.
+    if (s.facts && (!exhausted || textEnded)) s.Tell(line, cut != kNoCut, textEnded, lineFeed ? end + 1 : end);
+    s.pos = lineFeed ? end + 1 : end;
+    s.failed = exhausted;
+    return !exhausted;
 }

@@ -1,0 +1,193 @@
+// Load with a listener: what it tells of each file, line and entry, and
+// that the table it makes is the one Load makes without one.
+#include "MessageTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using messagetest::Marked;
+using testsupport::SameText;
+
+struct ToldLine {
+    std::size_t number;
+    std::u16string units;
+    bool cut;
+    bool textEnded;
+    std::vector<std::size_t> replaced;
+};
+
+struct ToldEntry {
+    std::size_t line;
+    std::u16string key;
+    std::u16string written;
+    bool reference;
+    bool added;
+    bool resolved;
+};
+
+class Recorder : public CQelMSGLoadListener {
+public:
+    std::vector<std::string> files;  // "skipped CODE" or "started"
+    std::vector<ToldLine> lines;
+    std::vector<ToldEntry> entries;
+
+    void OnFileSkipped(const CString&, DWORD code) override { files.push_back("skipped " + std::to_string(code)); }
+    void OnFileStarted(const CString&) override { files.push_back("started"); }
+    void OnLine(const CQelMSGLineFacts& line) override {
+        lines.push_back({line.number, std::u16string(line.units), line.cut, line.textEnded, line.replaced});
+    }
+    void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override {
+        entries.push_back({line.number, std::u16string(entry.key), std::u16string(entry.written), entry.reference,
+                           entry.added, entry.resolved});
+    }
+};
+
+class LoadListenerTest : public testsupport::TempDirTest {
+protected:
+    // Loads the files with a recorder, and checks the table against a Load without one.
+    Recorder Listen(std::initializer_list<std::string> names) {
+        CQelMSGParser quiet;
+        CQelMSGParser listened;
+        for (const std::string& name : names) {
+            quiet.AddPath(Path(name));
+            listened.AddPath(Path(name));
+        }
+        Recorder recorder;
+        EXPECT_TRUE(quiet.Load());
+        EXPECT_TRUE(listened.Load(recorder));
+        CStringArray quietKeys;
+        CStringArray listenedKeys;
+        quiet.GetKeys(quietKeys);
+        listened.GetKeys(listenedKeys);
+        EXPECT_EQ(quietKeys.GetSize(), listenedKeys.GetSize());
+        for (int i = 0; i < quietKeys.GetSize() && i < listenedKeys.GetSize(); ++i) {
+            EXPECT_TRUE(SameText(quietKeys[i].View(), listenedKeys[i]));
+            EXPECT_TRUE(SameText(quiet.GetValue(quietKeys[i]).View(), listened.GetValue(listenedKeys[i])));
+        }
+        return recorder;
+    }
+};
+
+TEST_F(LoadListenerTest, EntriesAreToldWithWhatTheTableMadeOfThem) {
+    WriteUtf16("a.txt", u"; comment\n"
+                        u"ONE = \"first \\n\"\"\"\n"
+                        u"REF = ONE\n"
+                        u"ONE = \"again\"\n"
+                        u"EARLY = LATER\n"
+                        u"\n"
+                        u"LATER = \"later\"\n");
+    Recorder told = Listen({"a.txt"});
+    ASSERT_EQ(told.files, std::vector<std::string>{"started"});
+    ASSERT_EQ(told.lines.size(), 7u) << "blank and comment lines are told too";
+    for (std::size_t i = 0; i < told.lines.size(); ++i) EXPECT_EQ(told.lines[i].number, i + 1);
+    struct Case {
+        std::size_t line;
+        std::u16string_view key;
+        std::u16string_view written;
+        bool reference, added, resolved;
+    };
+    const Case cases[] = {
+        {2, u"ONE", u"first \\n\"\"", false, true, false},  // written as it stands, escapes not undone
+        {3, u"REF", u"ONE", true, true, true},
+        {4, u"ONE", u"again", false, false, false},  // the first definition stays
+        {5, u"EARLY", u"LATER", true, true, false},   // names a key not defined before it
+        {7, u"LATER", u"later", false, true, false},
+    };
+    ASSERT_EQ(told.entries.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const ToldEntry& e = told.entries[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e.line, c.line);
+        EXPECT_TRUE(SameText(c.key, CString(std::u16string_view(e.key))));
+        EXPECT_TRUE(SameText(c.written, CString(std::u16string_view(e.written))));
+        EXPECT_EQ(e.reference, c.reference);
+        EXPECT_EQ(e.added, c.added);
+        EXPECT_EQ(e.resolved, c.resolved);
+    }
+}
+
+TEST_F(LoadListenerTest, SkippedFilesAreToldWithTheReason) {
+    WriteBytes("plain.txt", "K = \"no mark\"\n");
+    ::mkdir(Native("folder").c_str(), 0755);
+    WriteUtf16("good.txt", u"K = \"v\"\n");
+    Recorder told = Listen({"missing.txt", "plain.txt", "folder", "good.txt"});
+    EXPECT_EQ(told.files, (std::vector<std::string>{"skipped " + std::to_string(ERROR_FILE_NOT_FOUND),
+                                                    "skipped " + std::to_string(ERROR_BAD_FORMAT),
+                                                    "skipped " + std::to_string(ERROR_NOT_SUPPORTED), "started"}));
+}
+
+TEST_F(LoadListenerTest, ANulCutAndAnEarlyEndAreToldOnTheirLine) {
+    WriteUtf16("nul.txt", std::u16string(u"A = \"ab\0cd\"\nB = \"b\"\uFFFFC = \"c\"\n", 27));
+    Recorder told = Listen({"nul.txt"});
+    ASSERT_EQ(told.lines.size(), 2u);
+    EXPECT_TRUE(told.lines[0].cut);
+    EXPECT_TRUE(SameText(u"A = \"ab", CString(std::u16string_view(told.lines[0].units))));
+    EXPECT_FALSE(told.lines[0].textEnded);
+    EXPECT_FALSE(told.lines[1].cut);
+    EXPECT_TRUE(told.lines[1].textEnded) << "the file goes on after U+FFFF";
+}
+
+TEST_F(LoadListenerTest, AnEarlyEndAtTheStartOfALineIsToldOnAnEmptyLine) {
+    WriteUtf16("start.txt", u"A = \"a\"\n\uFFFFB = \"b\"\n");
+    Recorder told = Listen({"start.txt"});
+    ASSERT_EQ(told.lines.size(), 2u);
+    EXPECT_EQ(told.lines[1].number, 2u);
+    EXPECT_TRUE(told.lines[1].units.empty());
+    EXPECT_TRUE(told.lines[1].textEnded);
+}
+
+TEST_F(LoadListenerTest, AFinalUFFFFEndsNothingEarly) {
+    WriteUtf16("final.txt", u"A = \"a\"\uFFFF");
+    Recorder told = Listen({"final.txt"});
+    ASSERT_EQ(told.lines.size(), 1u);
+    EXPECT_FALSE(told.lines[0].textEnded) << "nothing followed it";
+}
+
+// Broken UTF-8 is told where its U+FFFD stands, also in a line that runs
+// across the reader's 64 KB blocks, with a character split by the block's
+// end, and after a NUL dropped part of a block.
+TEST_F(LoadListenerTest, DecodingReplacementsAreToldAtTheirPlace) {
+    const std::string first = "A = \"a\xC3(b\"\n";
+    const std::string longStart = "LONG = \"";
+    std::string longText(70000, 'x');
+    longText[100] = '\xFF';
+    // The first block is the 65536 bytes after the mark: é's two bytes sit on both sides of its end.
+    std::size_t split = 65536 - 1 - first.size() - longStart.size();
+    longText.replace(split, 2, "\xC3\xA9");
+    std::string bytes = "\xEF\xBB\xBF" + first + longStart + longText + "\"\n" + std::string("C = \"c\0", 7) +
+                        std::string(70000, 'y') + "\xFF\"\n" + "D = \"\xE2\x82\"\n";
+    WriteBytes("utf8.txt", bytes);
+    Recorder told = Listen({"utf8.txt"});
+    ASSERT_EQ(told.lines.size(), 4u);
+    EXPECT_EQ(told.lines[0].replaced, std::vector<std::size_t>{6}) << "C3 with no continuation";
+    EXPECT_EQ(told.lines[1].replaced, std::vector<std::size_t>{longStart.size() + 100});
+    EXPECT_EQ(told.lines[1].units.at(longStart.size() + split), u'\u00E9') << "a split character is not broken";
+    for (const ToldLine& line : told.lines) {
+        for (std::size_t at : line.replaced) EXPECT_EQ(line.units.at(at), u'\uFFFD');
+    }
+    EXPECT_TRUE(told.lines[2].cut);
+    EXPECT_TRUE(told.lines[2].replaced.empty()) << "the U+FFFD after the NUL is not in the line";
+    EXPECT_EQ(told.lines[3].replaced, std::vector<std::size_t>{5}) << "a sequence cut short is one U+FFFD";
+}
+
+TEST_F(LoadListenerTest, ALoadWithAListenerKeepsEarlierEntries) {
+    WriteUtf16("first.txt", u"K = \"first\"\n");
+    WriteUtf16("second.txt", u"K = \"second\"\nR = K\n");
+    CQelMSGParser parser;
+    parser.AddPath(Path("first.txt"));
+    ASSERT_TRUE(parser.Load());
+    parser.AddPath(Path("second.txt"));
+    Recorder told;
+    ASSERT_TRUE(parser.Load(told));
+    ASSERT_EQ(told.entries.size(), 3u);
+    EXPECT_FALSE(told.entries[0].added) << "first.txt's entry, read again";
+    EXPECT_FALSE(told.entries[1].added);
+    EXPECT_TRUE(told.entries[2].resolved);
+    EXPECT_TRUE(SameText(u"first", parser.GetValue(CString(u"R"))));
+    EXPECT_TRUE(SameText(Marked(u"X"), parser.GetValue(CString(u"X"))));
+}
+
+}  // namespace
