@@ -1,0 +1,474 @@
+// ilanguage check: the message files as one registration list, read by the
+// library's own Load with a listener, and every place where what the table
+// makes of a line is likely not what its author meant, compiler style.
+#include "CQelMSGParser.h"
+#include "Command.h"
+#include "Output.h"
+#include "Reasons.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace ilanguage {
+
+namespace {
+
+constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
+
+struct Finding {
+    std::size_t file;    // in the order the files were read
+    std::size_t line;    // 0 for the file as a whole
+    std::size_t column;  // in characters, from 1; 0 with line 0
+    bool error;
+    std::string message;
+    const char* name;
+};
+
+struct Place {
+    std::size_t file;
+    std::size_t line;
+    std::size_t column;
+};
+
+// One entry as read, its key kept in the listener's arena.
+struct Entry {
+    std::size_t keyAt;       // in the arena; a reference's key is followed there by the key it names
+    std::size_t keyLength;
+    std::size_t targetLength;
+    Place place;
+    std::uint64_t foldHash;  // equal for keys CompareNoCase finds equal
+    bool added;
+    bool reference;
+};
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The column of units[at]: characters before it, plus one.
+std::size_t columnOf(std::u16string_view units, std::size_t at) {
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < at && i < units.size(); ++i) {
+        if (!(isLowSurrogate(units[i]) && i > 0 && isHighSurrogate(units[i - 1]))) ++column;
+    }
+    return column;
+}
+
+std::size_t indexIn(std::u16string_view units, const char16_t* p) { return static_cast<std::size_t>(p - units.data()); }
+
+// Text for a message: UTF-8, control characters as \n, \t or \xNN, so that
+// nothing a file holds can move the terminal's cursor or colours.
+std::string shown(std::u16string_view text, std::size_t limit = 60) {
+    std::u16string out;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (characters == limit) {
+            out += u"...";
+            break;
+        }
+        char16_t c = text[i];
+        if (c == u'\n') out += u"\\n";
+        else if (c == u'\t') out += u"\\t";
+        else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            static const char16_t kHex[] = u"0123456789abcdef";
+            out += u"\\x";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xF]);
+        } else {
+            out.push_back(c);
+        }
+        if (!(isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1]))) ++characters;
+    }
+    return CString(std::u16string_view(out)).ToUtf8();
+}
+
+std::string inQuotes(std::u16string_view text) {
+    std::string out = "'";
+    return out.append(shown(text)).append("'");
+}
+
+// CompareNoCase maps ASCII only to ASCII and other units only to others, so
+// ASCII lowered and every other unit as one value keeps its equal keys
+// equal; the few others that meet are told apart by CompareNoCase itself.
+std::uint64_t foldHashOf(std::u16string_view key) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (char16_t c : key) {
+        char16_t folded = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c < 0x80 ? c : 0xFFFF;
+        h = (h ^ folded) * 0x100000001B3ull;
+    }
+    return h ^ key.size();
+}
+
+// Most units are printable ASCII, which is never white space.
+bool isWhiteSpace(char16_t c) { return (c <= 0x20 || c >= 0x85) && CString::IsWhiteSpace(c); }
+
+// A word that starts as a Windows path does: a drive (C:\) or a share (\\server).
+bool looksLikePath(std::u16string_view word) {
+    bool drive = word.size() >= 3 && ((word[0] | 0x20) >= u'a' && (word[0] | 0x20) <= u'z') && word[1] == u':' &&
+                 word[2] == u'\\';
+    bool share = word.size() >= 3 && word[0] == u'\\' && word[1] == u'\\' && word[2] != u'\\' && !isWhiteSpace(word[2]);
+    return drive || share;
+}
+
+class CheckListener : public CQelMSGLoadListener {
+public:
+    std::vector<std::string> files;  // as read, by the file numbers of the findings
+    std::vector<Finding> findings;
+
+    void OnFileSkipped(const CString& path, DWORD code) override {
+        files.push_back(NativeName(path));
+        std::string why = code == ERROR_BAD_FORMAT ? "it has no byte order mark" : ReasonFor(code);
+        findings.push_back({files.size() - 1, 0, 0, true, "not read: " + why, "file-skipped"});
+        m_file = files.size() - 1;
+    }
+
+    void OnFileStarted(const CString& path) override {
+        // Keys never take more units than the file has: the arena then grows
+        // without copying, and the pages it does not use are never touched.
+        CFileStatus status;
+        if (CFile::GetStatus(path, status)) m_keys.reserve(m_keys.size() + status.m_size / 2);
+        files.push_back(NativeName(path));
+        m_file = files.size() - 1;
+    }
+
+    void OnLine(const CQelMSGLineFacts& line) override {
+        std::u16string_view units = line.units;
+        if (line.cut) {
+            Add(line, units.size(), true, "a NUL ends the line here: the rest of the line is not read", "nul");
+        }
+        if (line.textEnded) {
+            Add(line, units.size(), true, "U+FFFF ends the reading of the file here: nothing after it is loaded",
+                "end-of-text");
+        }
+        if (!line.replaced.empty()) {
+            std::string count = std::to_string(line.replaced.size());
+            Add(line, line.replaced[0], true,
+                "bytes that do not decode are read as U+FFFD (" + count + " in this line, the first here)", "decoding");
+        }
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            char16_t c = units[i];
+            if (c < 0xD800) continue;
+            if (c == 0xFEFF) {
+                Add(line, i, true, "a byte order mark inside the file is read as part of the line (files joined?)",
+                    "mark-inside");
+            } else if (isHighSurrogate(c) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
+                ++i;
+            } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+                Add(line, i, false, "a lone surrogate is not a character: it shows as a box or nothing",
+                    "lone-surrogate");
+            }
+        }
+    }
+
+    void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override {
+        std::u16string_view key = entry.key;
+        // A line without '=' has an empty key that views nothing.
+        std::size_t keyAt = key.data() == nullptr ? 0 : indexIn(line.units, key.data());
+        Place place{m_file, line.number, columnOf(line.units, keyAt)};
+        std::size_t targetLength = entry.reference ? entry.written.size() : 0;
+        m_entries.push_back({m_keys.size(), key.size(), targetLength, place, foldHashOf(key), entry.added,
+                             entry.reference});
+        m_keys.append(key);
+        if (entry.reference) m_keys.append(entry.written);
+        if (key.empty() && line.units.find(u'=') == std::u16string_view::npos) {
+            // Its text, the marked rest of the line, says no more than this.
+            Add(line, 0, true, "a line without '=' loads as an entry with an empty key", "no-equals");
+            if (!entry.added) m_repeated.push_back(m_entries.size() - 1);
+            return;
+        }
+        if (key.empty()) {
+            Add(line, keyAt, true, "an empty key: no lookup but of the empty key finds this text", "empty-key");
+        }
+        if (!entry.added) m_repeated.push_back(m_entries.size() - 1);
+        if (entry.reference) {
+            if (!entry.resolved) {
+                m_unresolved.push_back({m_entries.size() - 1, std::u16string(entry.written),
+                                        columnOf(line.units, indexIn(line.units, entry.written.data()))});
+            }
+            return;
+        }
+        CheckWritten(line, entry.written);
+    }
+
+    // What needs every entry: the places of first definitions, reference
+    // loops, keys that differ only in case.
+    void Finish(CQelMSGParser& table) {
+        std::unordered_map<std::u16string_view, std::size_t> firsts;  // key: its first entry
+        for (std::size_t i : m_repeated) firsts.emplace(KeyOf(i), kNone);
+        for (const Unresolved& u : m_unresolved) firsts.emplace(u.target, kNone);
+        if (!firsts.empty()) {
+            for (std::size_t i = 0; i < m_entries.size(); ++i) {
+                auto found = firsts.find(KeyOf(i));
+                if (found != firsts.end() && found->second == kNone) found->second = i;
+            }
+        }
+        for (std::size_t i : m_repeated) {
+            std::size_t first = firsts[KeyOf(i)];
+            // A later file that defines a key again is the fallback a host
+            // registers on purpose (its own language first, then the base).
+            if (m_entries[first].place.file != m_entries[i].place.file) continue;
+            CString kept = table.GetValue(CString(KeyOf(i)));
+            AddAt(m_entries[i].place, false,
+                  "key " + inQuotes(KeyOf(i)) + " is defined again; the table keeps its first text, from " +
+                      PlaceName(m_entries[first].place) + ": \"" + shown(kept.View()) + "\"",
+                  "duplicate-key");
+        }
+        for (const Unresolved& u : m_unresolved) {
+            std::size_t later = firsts[u.target];
+            std::string where = later == kNone || later == u.entry
+                                    ? "no file defines it"
+                                    : "it is defined later, at " + PlaceName(m_entries[later].place);
+            std::u16string marked = u.target + std::u16string(kUnregistered);
+            Place place = m_entries[u.entry].place;
+            place.column = u.column;
+            AddAt(place, true,
+                  "reference to " + inQuotes(u.target) + ", which is not defined before it: the text becomes " +
+                      inQuotes(marked) + " (" + where + ")",
+                  "undefined-reference");
+        }
+        FindLoops();
+        FindCaseTwins();
+        std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+            if (a.file != b.file) return a.file < b.file;
+            if (a.line != b.line) return a.line < b.line;
+            return a.column < b.column;
+        });
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    struct Unresolved {
+        std::size_t entry;
+        std::u16string target;
+        std::size_t column;  // of the target in its line
+    };
+
+    std::u16string_view KeyOf(std::size_t entry) const {
+        return std::u16string_view(m_keys).substr(m_entries[entry].keyAt, m_entries[entry].keyLength);
+    }
+
+    std::string PlaceName(Place place) const { return files[place.file] + ":" + std::to_string(place.line); }
+
+    void Add(const CQelMSGLineFacts& line, std::size_t at, bool error, std::string message, const char* name) {
+        findings.push_back({m_file, line.number, columnOf(line.units, at), error, std::move(message), name});
+    }
+
+    // A finding at a place whose line is gone.
+    void AddAt(Place place, bool error, std::string message, const char* name) {
+        findings.push_back({place.file, place.line, place.column, error, std::move(message), name});
+    }
+
+    // A quoted text as written: its escapes, its quotes and how it ends.
+    void CheckWritten(const CQelMSGLineFacts& line, std::u16string_view written) {
+        std::u16string_view units = line.units;
+        std::size_t start = indexIn(units, written.data());
+        std::size_t end = start + written.size();  // the unit Load drops, if any
+        std::size_t last = units.size();
+        while (last > 0 && isWhiteSpace(units[last - 1])) --last;
+        bool loneQuote = false;
+        std::size_t wordStart = 0;
+        std::size_t scanned = 0;  // white space is looked for up to here, only where a backslash needs it
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            char16_t c = written[i];
+            if (c != u'"' && c != u'\\') continue;
+            char16_t next = i + 1 < written.size() ? written[i + 1] : 0;
+            if (c == u'"') {
+                if (next == u'"') ++i;
+                else if (!loneQuote) {
+                    loneQuote = true;
+                    m_loneQuote = i;
+                }
+                continue;
+            }
+            if (i + 1 == written.size()) continue;
+            for (; scanned < i; ++scanned) {
+                if (isWhiteSpace(written[scanned])) wordStart = scanned + 1;
+            }
+            bool path = looksLikePath(written.substr(wordStart, i - wordStart + 1));
+            if (next == u'\\') {
+                ++i;
+            } else if (next == u'n' || next == u't' || next == u'r') {
+                if (path) {
+                    const char* stands = next == u'n' ? "a line feed" : next == u't' ? "a tab" : "a carriage return";
+                    Add(line, start + i, false,
+                        std::string("\\") + static_cast<char>(next) + " in what looks like a Windows path loads as " +
+                            stands + "; write \\\\ for a backslash",
+                        "path-escape");
+                }
+                ++i;
+            } else if (!path) {
+                Add(line, start + i, false,
+                    "unknown escape \\" + shown(written.substr(i + 1, 1)) + ": the backslash is kept as it stands",
+                    "unknown-escape");
+            }
+        }
+        bool closed = end < last && units[end] == u'"';
+        if (end == last && start > 0 && start == last) {
+            Add(line, start - 1, true, "the text has no closing quote", "no-closing-quote");
+        } else if (!closed && loneQuote) {
+            Add(line, end, true,
+                "text after the closing quote is part of the text, and its last character " +
+                    inQuotes(units.substr(end, 1)) + " is dropped",
+                "text-after-quote");
+        } else if (!closed) {
+            Add(line, end, true,
+                "the text has no closing quote: its last character " + inQuotes(units.substr(end, 1)) + " is dropped",
+                "no-closing-quote");
+        } else if (loneQuote) {
+            Add(line, start + m_loneQuote, false,
+                "a quote inside the text is not doubled, so what follows it is part of the text (write \"\" for a "
+                "quote)",
+                "text-after-quote");
+        }
+    }
+
+    std::u16string_view TargetOf(std::size_t entry) const {
+        const Entry& e = m_entries[entry];
+        return std::u16string_view(m_keys).substr(e.keyAt + e.keyLength, e.targetLength);
+    }
+
+    // Each key's first definition names at most one other key, so the
+    // references form chains. References resolve in file order, so a chain
+    // that comes back to a key holds one that was not resolved: the walks
+    // start there. A loop is told once, at the first of its keys in file order.
+    void FindLoops() {
+        if (m_unresolved.empty()) return;
+        std::unordered_map<std::u16string_view, std::size_t> firstReference;  // key: its first entry, a reference
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].added && m_entries[i].reference) firstReference.emplace(KeyOf(i), i);
+        }
+        std::unordered_set<std::size_t> walked;
+        for (const Unresolved& u : m_unresolved) {
+            std::vector<std::size_t> path;
+            std::size_t at = u.entry;
+            while (m_entries[at].added && walked.insert(at).second) {
+                path.push_back(at);
+                auto next = firstReference.find(TargetOf(at));
+                if (next == firstReference.end()) break;
+                at = next->second;
+            }
+            auto back = std::find(path.begin(), path.end(), at);
+            if (!path.empty() && back != path.end() && (back != path.end() - 1 || TargetOf(at) == KeyOf(at))) {
+                TellLoop(std::vector<std::size_t>(back, path.end()));
+            }
+        }
+    }
+
+    void TellLoop(std::vector<std::size_t> loop) {
+        std::rotate(loop.begin(), std::min_element(loop.begin(), loop.end()), loop.end());
+        std::string chain;
+        for (std::size_t member : loop) chain.append(inQuotes(KeyOf(member))).append(" -> ");
+        chain.append(inQuotes(KeyOf(loop.front())));
+        AddAt(m_entries[loop.front()].place, true, "the reference chain " + chain + " loops: its keys get marked texts",
+              "reference-loop");
+    }
+
+    // Keys whose fold hashes meet are sorted by CompareNoCase, so that even
+    // a crowd of them is told apart in n log n.
+    void FindCaseTwins() {
+        std::vector<std::pair<std::uint64_t, std::size_t>> byFold;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].added) byFold.emplace_back(m_entries[i].foldHash, i);
+        }
+        std::sort(byFold.begin(), byFold.end());
+        for (std::size_t run = 0; run < byFold.size();) {
+            std::size_t runEnd = run + 1;
+            while (runEnd < byFold.size() && byFold[runEnd].first == byFold[run].first) ++runEnd;
+            if (runEnd - run > 1) TellCaseTwins(byFold, run, runEnd);
+            run = runEnd;
+        }
+    }
+
+    void TellCaseTwins(const std::vector<std::pair<std::uint64_t, std::size_t>>& byFold, std::size_t begin,
+                       std::size_t end) {
+        std::vector<std::pair<CString, std::size_t>> keys;
+        for (std::size_t i = begin; i < end; ++i) keys.emplace_back(CString(KeyOf(byFold[i].second)), byFold[i].second);
+        // Within a group of equal keys the earliest in file order comes first.
+        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+            int order = a.first.CompareNoCase(b.first);
+            return order != 0 ? order < 0 : a.second < b.second;
+        });
+        for (std::size_t group = 0; group < keys.size();) {
+            std::size_t i = group + 1;
+            for (; i < keys.size() && keys[i].first.CompareNoCase(keys[group].first) == 0; ++i) {
+                AddAt(m_entries[keys[i].second].place, false,
+                      "key " + inQuotes(keys[i].first.View()) + " differs only in case from " +
+                          inQuotes(keys[group].first.View()) + ", at " + PlaceName(m_entries[keys[group].second].place) +
+                          " (keys are case-sensitive)",
+                      "case-only");
+            }
+            group = i;
+        }
+    }
+
+    std::size_t m_file = 0;
+    std::size_t m_loneQuote = 0;  // in the text being checked, its first quote that is not doubled
+    std::u16string m_keys;
+    std::vector<Entry> m_entries;
+    std::vector<std::size_t> m_repeated;  // entries whose key was there before
+    std::vector<Unresolved> m_unresolved;
+};
+
+void print(const CheckListener& listener, bool json) {
+    if (json) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const Finding& f : listener.findings) {
+            list.push_back({{"file", listener.files[f.file]},
+                            {"line", f.line},
+                            {"column", f.column},
+                            {"severity", f.error ? "error" : "warning"},
+                            {"message", f.message},
+                            {"name", f.name}});
+        }
+        PrintJson(list);
+        return;
+    }
+    for (const Finding& f : listener.findings) {
+        std::string line = listener.files[f.file];
+        if (f.line > 0) line.append(":").append(std::to_string(f.line)).append(":").append(std::to_string(f.column));
+        line.append(f.error ? ": error: " : ": warning: ").append(f.message).append(" [").append(f.name).append("]");
+        PrintLine(line);
+    }
+}
+
+int runCheck(const Invocation& invocation) {
+    CQelMSGParser table;
+    CheckListener listener;
+    std::vector<std::string> repeated;
+    std::unordered_set<std::string> given;
+    for (const std::string& file : invocation.operands) {
+        if (!given.insert(file).second) repeated.push_back(file);
+        table.AddPath(Argument(file));
+    }
+    table.Load(listener);
+    listener.Finish(table);
+    for (const std::string& file : repeated) {
+        listener.files.push_back(file);
+        listener.findings.push_back({listener.files.size() - 1, 0, 0, false, "given again: Load reads it once",
+                                     "file-repeated"});
+    }
+    print(listener, invocation.Has("--json"));
+    bool errors = std::any_of(listener.findings.begin(), listener.findings.end(), [](const Finding& f) { return f.error; });
+    bool warnings = !listener.findings.empty();
+    return errors || (warnings && invocation.Has("--strict")) ? 1 : 0;
+}
+
+}  // namespace
+
+static const bool registeredCheck = RegisterCommand(
+    {"check", "FILE...",
+     "reads the message files in order, as a host registers and loads them, and reports each place where the "
+     "table gets something other than the line seems to say, one a line: FILE:LINE:COLUMN: error|warning: message "
+     "[name]",
+     "when an error is found, or with --strict any warning", 1, kAny,
+     {{"--strict", nullptr, "warnings fail the command too"},
+      {"--json", nullptr, "one JSON array of {file, line, column, severity, message, name} instead (line and column "
+                          "0 for a whole file)"}},
+     runCheck});
+
+}  // namespace ilanguage
