@@ -57,16 +57,6 @@ std::u16string pseudoText(std::u16string_view text) {
     return out;
 }
 
-void printUtf16(std::u16string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    Print(bytes);
-}
-
 int runPseudo(const Invocation& invocation) {
     const std::string& file = invocation.operands[0];
     CQelMSGParser base;
@@ -75,10 +65,10 @@ int runPseudo(const Invocation& invocation) {
     if (base.IsEmptyMap()) return Fail(invocation, "no entries in " + file + " (missing, unreadable, no byte order mark, or empty)");
     CStringArray keys;
     base.GetKeys(keys);
-    printUtf16(u"\uFEFF");
+    PrintUtf16(u"\uFEFF");
     for (int i = 0; i < keys.GetSize(); ++i) {
-        printUtf16(EntryLine(keys[i].View(), pseudoText(base.GetValue(keys[i]).View())));
-        printUtf16(u"\r\n");
+        PrintUtf16(EntryLine(keys[i].View(), pseudoText(base.GetValue(keys[i]).View())));
+        PrintUtf16(u"\r\n");
     }
     return 0;
 }

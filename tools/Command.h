@@ -20,6 +20,7 @@ struct Option {
     bool numeric = false;       // decimal, or hexadecimal after 0x
     long long min = 0;          // the range of a numeric value
     long long max = 0;
+    bool required = false;      // shown and checked as one the command cannot do without
 };
 
 struct Command;

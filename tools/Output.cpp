@@ -23,6 +23,16 @@ void PrintLine(std::string_view text) {
     Print("\n");
 }
 
+void PrintUtf16(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    Print(bytes);
+}
+
 void PrintJson(const nlohmann::json& value) {
     // Invalid UTF-8 cannot reach here (PutName keeps names valid); replace
     // rather than throw should a text hold some.

@@ -50,8 +50,15 @@ static std::vector<Command> sortedCommands() {
 
 static std::string synopsis(const Command& command) {
     std::string line = std::string("ilanguage ") + command.name;
+    // Options the command cannot do without come first, as in its examples.
+    for (const Option& option : command.options) {
+        if (!option.required) continue;
+        line.append(" ").append(option.name);
+        if (option.value != nullptr) line.append(" ").append(option.value);
+    }
     if (*command.operands != 0) line.append(" ").append(command.operands);
     for (const Option& option : command.options) {
+        if (option.required) continue;
         line.append(" [").append(option.name);
         if (option.value != nullptr) line.append(" ").append(option.value);
         line.append("]");
@@ -172,6 +179,12 @@ static Parsed parse(const Command& command, const std::vector<std::string>& args
         }
         if (std::optional<std::string> problem = takeOption(*option, value, invocation)) {
             Usage(invocation, *problem);
+            return Parsed::Bad;
+        }
+    }
+    for (const Option& option : command.options) {
+        if (option.required && !invocation.Has(option.name)) {
+            Usage(invocation, std::string("needs ") + option.name);
             return Parsed::Bad;
         }
     }

@@ -1,4 +1,4 @@
-// The README's command-line section, run as a user would type it: every
+// The README's command-line sections, run as a user would type it: every
 // "$ " line of its console blocks, in order, in a folder holding a copy of
 // examples/, must exit as documented and print what is shown; and every
 // synopsis it lists must be one that ilanguage --help gives.
@@ -27,7 +27,7 @@ std::vector<std::string> SectionLines() {
     std::vector<std::string> lines;
     bool inside = false;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("## ", 0) == 0) inside = line == "## The ilanguage command";
+        if (line.rfind("## ", 0) == 0) inside = line == "## The ilanguage command" || line == "## For translators";
         if (inside) lines.push_back(line);
     }
     return lines;

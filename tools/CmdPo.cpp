@@ -1,0 +1,394 @@
+// ilanguage export --po and import: message files to and from the PO files
+// that translators' editors and services work in, read and written with
+// libgettextpo. Import writes only what reads back as the PO says: every
+// entry it writes is loaded again by the library's own reader and compared.
+#include "CQelMSGParser.h"
+#include "Command.h"
+#include "MessageText.h"
+#include "Output.h"
+
+#include <gettext-po.h>
+
+#include <cstdio>
+#include <ctime>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+#include <vector>
+
+namespace ilanguage {
+
+namespace {
+
+// An entry in the order its file defines it.
+struct Defined {
+    CString key;
+    std::size_t line;
+    std::u16string target;  // the key a reference line names; empty for a text
+};
+
+// Every key a file defines, at its first definition, in file order.
+class DefinitionList : public CQelMSGLoadListener {
+public:
+    std::vector<Defined> entries;
+
+    void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override {
+        if (!entry.added) return;
+        entries.push_back({CString(entry.key), line.number, entry.reference ? std::u16string(entry.written) : u""});
+    }
+};
+
+// What libgettextpo reports, as FILE:LINE: message lines; a fatal error ends
+// the command, since the library does not expect the handler to return.
+// Its warnings are of the header's fields, which a message file does not keep.
+std::vector<std::string> g_poErrors;
+
+void poError(int severity, po_message_t, const char* file, std::size_t line, std::size_t, int,
+             const char* text) {
+    if (severity == PO_SEVERITY_WARNING) return;
+    std::string message = file != nullptr ? std::string(file) : "ilanguage";
+    if (file != nullptr && line != static_cast<std::size_t>(-1)) message.append(":").append(std::to_string(line));
+    message.append(": error: ").append(text);
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    g_poErrors.push_back(message);
+    if (severity == PO_SEVERITY_FATAL_ERROR) {
+        for (const std::string& error : g_poErrors) std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(1);
+    }
+}
+
+void poError2(int severity, po_message_t m1, const char* file1, std::size_t line1, std::size_t column1, int multi1,
+              const char* text1, po_message_t, const char*, std::size_t, std::size_t, int, const char*) {
+    poError(severity, m1, file1, line1, column1, multi1, text1);
+}
+
+const po_xerror_handler g_handler = {poError, poError2};
+
+struct PoFile {
+    po_file_t file;
+    explicit PoFile(po_file_t f) : file(f) {}
+    PoFile(const PoFile&) = delete;
+    PoFile& operator=(const PoFile&) = delete;
+    ~PoFile() {
+        if (file != nullptr) po_file_free(file);
+    }
+};
+
+// A file of the command's own, removed when done: libgettextpo writes
+// files, and the command's output goes through Print.
+struct ScratchFile {
+    std::string path;
+    ScratchFile() {
+        const char* folder = std::getenv("TMPDIR");
+        path = std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") + "/ilanguage-po-XXXXXX";
+        int fd = ::mkstemp(path.data());
+        if (fd < 0) path.clear();
+        else ::close(fd);
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    ~ScratchFile() {
+        if (!path.empty()) ::unlink(path.c_str());
+    }
+};
+
+// The header msgfmt --check wants, its date the newest file's time, so the
+// same files give the same PO file.
+std::string headerFor(const std::string& base, const std::vector<std::string>& files, const std::string& language) {
+    std::time_t newest = 0;
+    for (const std::string& file : files) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) == 0 && info.st_mtime > newest) newest = info.st_mtime;
+    }
+    char date[32];
+    std::tm utc{};
+    ::gmtime_r(&newest, &utc);
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M+0000", &utc);
+    std::string header = "Project-Id-Version: ";
+    header.append(CString(Argument(base)).ToUtf8()).append("\n");
+    header.append("PO-Revision-Date: ").append(date).append("\n");
+    header.append("Last-Translator: \nLanguage-Team: \nLanguage: ").append(language);
+    header.append("\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n");
+    return header;
+}
+
+bool holdsLoneSurrogate(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+        else if (c >= 0xD800 && c <= 0xDFFF) return true;
+    }
+    return false;
+}
+
+// A message file loaded with the list of what it defines.
+struct Loaded {
+    CQelMSGParser table;
+    DefinitionList defined;
+
+    explicit Loaded(const std::string& file) {
+        table.AddPath(Argument(file));
+        table.Load(defined);
+    }
+};
+
+int runExport(const Invocation& invocation) {
+    std::string language = invocation.Has("--language") ? invocation.Text("--language") : "";
+    // A code such as ko, pt_BR or sr@latin: nothing that could end the header's line.
+    if (language.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@-") !=
+        std::string::npos)
+        return Usage(invocation, "--language " + language + ": expects a language code such as ko or pt_BR");
+    const std::string& baseFile = invocation.operands[0];
+    Loaded base(baseFile);
+    if (base.defined.entries.empty()) {
+        return Fail(invocation, "no entries in " + baseFile + " (missing, unreadable, no byte order mark, or empty)");
+    }
+    std::unique_ptr<Loaded> translation;
+    std::unordered_set<std::u16string> translated;
+    if (invocation.operands.size() == 2) {
+        translation = std::make_unique<Loaded>(invocation.operands[1]);
+        for (const Defined& d : translation->defined.entries) translated.insert(std::u16string(d.key.View()));
+    }
+    PoFile po(po_file_create());
+    po_message_iterator_t at = po_message_iterator(po.file, nullptr);
+    po_message_t header = po_message_create();
+    po_message_set_msgid(header, "");
+    po_message_set_msgstr(header, headerFor(baseFile, invocation.operands, language).c_str());
+    po_message_insert(at, header);
+    int lossy = 0;
+    for (const Defined& d : base.defined.entries) {
+        CString text = base.table.GetValue(d.key);
+        CString done = translated.count(std::u16string(d.key.View())) ? translation->table.GetValue(d.key) : CString();
+        for (std::u16string_view part : {d.key.View(), text.View(), done.View()}) {
+            if (!holdsLoneSurrogate(part)) continue;
+            std::fprintf(stderr, "ilanguage: export: %s: a lone surrogate is written as U+FFFD\n", d.key.ToUtf8().c_str());
+            ++lossy;
+            break;
+        }
+        po_message_t message = po_message_create();
+        po_message_set_msgctxt(message, d.key.ToUtf8().c_str());
+        po_message_set_msgid(message, text.ToUtf8().c_str());
+        po_message_set_msgstr(message, done.ToUtf8().c_str());
+        po_message_add_filepos(message, baseFile.c_str(), d.line);
+        if (!d.target.empty()) {
+            std::string note = "= " + CString(std::u16string_view(d.target)).ToUtf8() + ": takes that key's text";
+            po_message_set_extracted_comments(message, note.c_str());
+        }
+        po_message_insert(at, message);
+    }
+    po_message_iterator_free(at);
+    ScratchFile scratch;
+    if (scratch.path.empty()) return Fail(invocation, "cannot make a temporary file");
+    if (po_file_write(po.file, scratch.path.c_str(), &g_handler) == nullptr || !g_poErrors.empty()) {
+        return Fail(invocation, "cannot write the PO file");
+    }
+    std::ifstream written(scratch.path, std::ios::binary);
+    Print(std::string(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()));
+    return lossy > 0 ? 1 : 0;
+}
+
+// One PO entry that may become a line of the message file.
+struct Imported {
+    std::u16string key;
+    std::u16string text;
+    std::size_t line;  // in the PO file
+};
+
+// Why an entry cannot be written, or null.
+const char* unwritable(const Imported& entry) {
+    if (entry.key.find_first_of(u"\n\0\uFFFF", 0, 3) != std::u16string::npos) {
+        return "its key (msgctxt) holds a line feed, a NUL or U+FFFF, which a message file cannot hold";
+    }
+    if (entry.text.find_first_of(u"\0\uFFFF", 0, 2) != std::u16string::npos) {
+        return "its text holds a NUL or U+FFFF, which ends the reading of a message file";
+    }
+    return nullptr;
+}
+
+std::u16string utf16File(const std::vector<Imported>& entries) {
+    std::u16string out = u"\uFEFF";
+    for (const Imported& e : entries) out.append(EntryLine(e.key, e.text)).append(u"\r\n");
+    return out;
+}
+
+bool writeUtf16(const std::string& path, std::u16string_view text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    for (char16_t unit : text) {
+        char bytes[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        file.write(bytes, 2);
+    }
+    return static_cast<bool>(file.flush());
+}
+
+// What Load read from each line of a file written by utf16File: line n+1
+// holds entry n.
+struct LineKeys : CQelMSGLoadListener {
+    std::vector<std::u16string> keys;
+    std::vector<bool> added;
+    void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override {
+        if (line.number > keys.size()) {
+            keys.resize(line.number);
+            added.resize(line.number);
+        }
+        keys[line.number - 1] = entry.key;
+        added[line.number - 1] = entry.added;
+    }
+};
+
+// The library reads the entries back, and what does not load as the PO
+// says is left out: a key that reads as another, or a text that differs.
+// A line that a wrongly read one shadowed is read again without it.
+template <class Refuse>
+bool keepReadable(std::vector<Imported>& entries, Refuse refuse) {
+    for (int round = 0;; ++round) {
+        ScratchFile scratch;
+        if (scratch.path.empty() || !writeUtf16(scratch.path, utf16File(entries))) return false;
+        CQelMSGParser table;
+        table.AddPath(Argument(scratch.path));
+        LineKeys read;
+        table.Load(read);
+        read.keys.resize(entries.size());
+        read.added.resize(entries.size());
+        std::vector<Imported> kept;
+        bool shadowed = false;
+        bool changed = false;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            Imported& e = entries[i];
+            bool sameKey = read.keys[i] == e.key;
+            if (sameKey && !read.added[i] && round < 2) {
+                shadowed = true;
+                kept.push_back(std::move(e));
+                continue;
+            }
+            if (!sameKey || !read.added[i] || table.GetValue(CString(std::u16string_view(e.key))).View() != e.text) {
+                refuse(e.line, "key " + CString(std::u16string_view(e.key)).ToUtf8() +
+                                   " cannot be written so that it reads back as the PO says (blanks or '=' at its "
+                                   "ends, or /**/ in it?)");
+                changed = true;
+                continue;
+            }
+            kept.push_back(std::move(e));
+        }
+        entries = std::move(kept);
+        if (!changed || !shadowed) return true;
+    }
+}
+
+// The line of each entry's msgid in a PO file, in order: libgettextpo keeps
+// the lines of its messages to itself. Only a msgid line starts with
+// "msgid " (continuations start with a quote, comments with #).
+std::vector<std::size_t> msgidLines(const std::string& path) {
+    std::vector<std::size_t> lines;
+    std::ifstream in(path, std::ios::binary);
+    std::size_t number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (line.rfind("msgid ", 0) == 0) lines.push_back(number);
+    }
+    return lines;
+}
+
+int runImport(const Invocation& invocation) {
+    const std::string& poFile = invocation.operands[0];
+    PoFile po(po_file_read(poFile.c_str(), &g_handler));
+    if (po.file == nullptr || !g_poErrors.empty()) {
+        for (const std::string& error : g_poErrors) std::fprintf(stderr, "%s\n", error.c_str());
+        if (g_poErrors.empty()) return Fail(invocation, "cannot read " + poFile);
+        return 1;
+    }
+    const char* header = po_file_domain_header(po.file, nullptr);
+    if (header != nullptr) {
+        std::unique_ptr<char, decltype(&std::free)> type(po_header_field(header, "Content-Type"), &std::free);
+        std::string value = type ? type.get() : "";
+        if (value.find("charset=") != std::string::npos && value.find("charset=UTF-8") == std::string::npos &&
+            value.find("charset=utf-8") == std::string::npos && value.find("charset=CHARSET") == std::string::npos &&
+            value.find("charset=ASCII") == std::string::npos) {
+            return Fail(invocation, poFile + " is not UTF-8 (" + value + "): convert it with msgconv --to-code=UTF-8");
+        }
+    }
+    bool keepFuzzy = invocation.Has("--keep-fuzzy");
+    int untranslated = 0;
+    int fuzzy = 0;
+    int refused = 0;
+    auto refuse = [&](std::size_t line, const std::string& why) {
+        std::fprintf(stderr, "%s:%zu: error: %s; left out\n", poFile.c_str(), line, why.c_str());
+        ++refused;
+    };
+    std::vector<std::size_t> lines = msgidLines(poFile);
+    std::size_t read = 0;
+    std::vector<Imported> entries;
+    po_message_iterator_t it = po_message_iterator(po.file, nullptr);
+    for (po_message_t m; (m = po_next_message(it)) != nullptr;) {
+        if (po_message_is_obsolete(m)) continue;
+        std::size_t line = read < lines.size() ? lines[read] : 0;
+        ++read;
+        const char* context = po_message_msgctxt(m);
+        if (context == nullptr && *po_message_msgid(m) == 0) continue;  // the header
+        if (context == nullptr) {
+            refuse(line, "an entry without msgctxt has no key");
+            continue;
+        }
+        if (po_message_msgid_plural(m) != nullptr) {
+            refuse(line, "an entry with plural forms: a message file holds one text a key");
+            continue;
+        }
+        // An empty text has nothing to translate: its empty translation is the text.
+        if (*po_message_msgstr(m) == 0 && *po_message_msgid(m) != 0) {
+            ++untranslated;
+            continue;
+        }
+        if (po_message_is_fuzzy(m) && !keepFuzzy) {
+            ++fuzzy;
+            continue;
+        }
+        Imported entry{std::u16string(CString::FromUtf8(context).View()),
+                       std::u16string(CString::FromUtf8(po_message_msgstr(m)).View()), line};
+        if (const char* why = unwritable(entry)) {
+            refuse(line, why);
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    po_message_iterator_free(it);
+
+    std::vector<Imported> kept;
+    std::unordered_set<std::u16string> keys;
+    for (Imported& e : entries) {
+        if (keys.insert(e.key).second) kept.push_back(std::move(e));
+        else refuse(e.line, "key " + CString(std::u16string_view(e.key)).ToUtf8() + " is given again");
+    }
+    if (!keepReadable(kept, refuse)) return Fail(invocation, "cannot write a temporary file");
+    PrintUtf16(utf16File(kept));
+    if (untranslated + fuzzy + refused > 0) {
+        std::fprintf(stderr, "ilanguage: import: %zu written; left out: %d untranslated, %d fuzzy, %d in error\n",
+                     kept.size(), untranslated, fuzzy, refused);
+    }
+    return refused > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+static const bool registeredExport = RegisterCommand(
+    {"export", "BASE [TRANSLATION]",
+     "prints BASE as a PO file for translators' editors: each key as msgctxt, the base text as msgid, the "
+     "TRANSLATION's text (or nothing) as msgstr, the base file and line as a reference (ilanguage export --po BASE "
+     "> FILE.po)",
+     "when BASE has no entries, or a text holds a lone surrogate (written as U+FFFD)", 1, 2,
+     {{"--po", nullptr, "the format: PO (the only one)", false, 0, 0, true},
+      {"--language", "LL", "the translation's language code for the PO header (ko, pt_BR)"}},
+     runExport});
+
+static const bool registeredImport = RegisterCommand(
+    {"import", "FILE.po",
+     "prints the translated entries of a PO file as a UTF-16 LE message file with its mark (ilanguage import "
+     "FILE.po > FILE.txt); untranslated and fuzzy entries are left out and counted on standard error",
+     "when the PO file has a syntax error (nothing is printed), or an entry was left out for having no msgctxt, "
+     "plural forms, or a text a message file cannot hold",
+     1, 1, {{"--keep-fuzzy", nullptr, "write fuzzy entries too"}}, runImport});
+
+}  // namespace ilanguage
