@@ -13,6 +13,11 @@ endforeach()
 # The hostile message files are the fault tests' own.
 target_include_directories(bench_hostile PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 
+if(TARGET bench_translator)
+  target_compile_definitions(bench_translator PRIVATE ILANGUAGE_PROGRAM="$<TARGET_FILE:ilanguage>")
+  add_dependencies(bench_translator ilanguage)
+endif()
+
 add_executable(genmessages tools/genmessages.cpp)
 target_link_libraries(genmessages PRIVATE ilanguage_bench_support)
 ilanguage_warnings(genmessages)

@@ -25,6 +25,8 @@ TARGETS = [
     ("copy", "ours", "cp", 1.1, "CopyFileW vs cp"),
     ("sparse", "ours", "cp", 2.0, "CopyFileW vs cp, sparse source"),
     ("crafted", "colliding", "random", 3.0, "Load of keys crafted to collide vs random keys"),
+    ("translator", "check", "load", 3.0, "ilanguage check vs Load of the same file"),
+    ("translator", "compare", "load", 3.0, "ilanguage compare with its pseudo-translation vs Load of the base"),
 ]
 MEMORY_LIMIT = 180  # bytes per entry after Load
 AMPLIFICATION_LIMIT = 10  # heap after Load of the reference amplification file, per byte of the file

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using fuzzsupport::Require;
@@ -114,7 +115,11 @@ public:
         };
         Require(inLine(entry.key) && inLine(entry.written), "an entry's parts view its line");
         Require(!entry.resolved || entry.reference, "only a reference is resolved");
+        Require(entry.added == !entry.storedKey.empty() || entry.key.empty(), "an added entry is stored");
+        if (entry.added) added.emplace_back(std::u16string(entry.storedKey), std::u16string(entry.text));
     }
+
+    std::vector<std::pair<std::u16string, std::u16string>> added;  // key, text as told
 
 private:
     std::size_t m_lines = 0;
@@ -156,6 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<CString> listenedTexts;
     CheckEveryKey(listened, listenedKeys, listenedTexts);
     Require(listenedKeys.GetSize() == keys.GetSize(), "a listened Load reads the same keys");
+    Require(listener.added.size() == static_cast<std::size_t>(keys.GetSize()), "each key is told added once");
+    for (const auto& [key, text] : listener.added) {
+        RequireSame(text, listened.GetValue(CString(std::u16string_view(key))).View(), "an added entry's text is the table's");
+    }
     for (int i = 0; i < keys.GetSize(); ++i) {
         RequireSame(keys[i].View(), listenedKeys[i].View(), "a listened Load reads the same keys");
         RequireSame(texts[i].View(), listenedTexts[i].View(), "a listened Load reads the same texts");

@@ -67,9 +67,13 @@ private:
 };
 
 // An entry as Load reads it from one line, and what the table made of it.
+// The views are valid during the call that tells them; those of an added
+// entry (storedKey, text) view the table and stay valid until it is cleared.
 struct QEL_MSG_API CQelMSGEntryFacts {
     std::u16string_view key;      // views the line's units
     std::u16string_view written;  // the text as written, escapes not undone, or the key a reference names; views the units
+    std::u16string_view text;       // the text the line gives the key: escapes undone, or the named key's or the marked key
+    std::u16string_view storedKey;  // when added, the key as the table holds it; empty otherwise
     bool reference = false;       // the text is the one the named key has at this point
     bool added = false;           // false: the key was there before, and keeps its first text
     bool resolved = false;        // a reference whose key was defined before it

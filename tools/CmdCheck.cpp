@@ -3,6 +3,7 @@
 // makes of a line is likely not what its author meant, compiler style.
 #include "CQelMSGParser.h"
 #include "Command.h"
+#include "MessageText.h"
 #include "Output.h"
 #include "Reasons.h"
 
@@ -17,8 +18,6 @@
 namespace ilanguage {
 
 namespace {
-
-constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
 
 struct Finding {
     std::size_t file;    // in the order the files were read
@@ -94,13 +93,33 @@ std::string inQuotes(std::u16string_view text) {
 // CompareNoCase maps ASCII only to ASCII and other units only to others, so
 // ASCII lowered and every other unit as one value keeps its equal keys
 // equal; the few others that meet are told apart by CompareNoCase itself.
+// Four units are mixed in at a time.
 std::uint64_t foldHashOf(std::u16string_view key) {
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (char16_t c : key) {
-        char16_t folded = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c < 0x80 ? c : 0xFFFF;
-        h = (h ^ folded) * 0x100000001B3ull;
+    auto folded = [](char16_t c) -> std::uint64_t {
+        return c >= u'A' && c <= u'Z' ? c + 32u : c < 0x80 ? c : 0xFFFFu;
+    };
+    std::uint64_t h = key.size();
+    std::size_t i = 0;
+    for (; i + 4 <= key.size(); i += 4) {
+        std::uint64_t word = folded(key[i]) | folded(key[i + 1]) << 16 | folded(key[i + 2]) << 32 | folded(key[i + 3]) << 48;
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     }
-    return h ^ key.size();
+    std::uint64_t word = 0;
+    for (std::size_t shift = 0; i < key.size(); ++i, shift += 16) word |= folded(key[i]) << shift;
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    return h ^ h >> 32;
+}
+
+// Whether any unit is one of a few: a loop without an early exit, which the
+// compiler turns into vector code, so lines without them cost little.
+// (A 16-bit accumulator: g++ leaves a loop that ors bools unvectorised, and
+// widens one of 32 bits.)
+template <class Test>
+bool anyUnit(std::u16string_view text, Test test) {
+    std::uint16_t any = 0;
+    for (char16_t c : text) any |= static_cast<std::uint16_t>(test(c));
+    return any != 0;
 }
 
 // Most units are printable ASCII, which is never white space.
@@ -149,6 +168,7 @@ public:
             Add(line, line.replaced[0], true,
                 "bytes that do not decode are read as U+FFFD (" + count + " in this line, the first here)", "decoding");
         }
+        if (!anyUnit(units, [](char16_t c) { return c >= 0xD800; })) return;
         for (std::size_t i = 0; i < units.size(); ++i) {
             char16_t c = units[i];
             if (c < 0xD800) continue;
@@ -271,9 +291,10 @@ private:
         std::size_t last = units.size();
         while (last > 0 && isWhiteSpace(units[last - 1])) --last;
         bool loneQuote = false;
+        bool marked = anyUnit(written, [](char16_t c) { return c == u'"' || c == u'\\'; });
         std::size_t wordStart = 0;
         std::size_t scanned = 0;  // white space is looked for up to here, only where a backslash needs it
-        for (std::size_t i = 0; i < written.size(); ++i) {
+        for (std::size_t i = 0; marked && i < written.size(); ++i) {
             char16_t c = written[i];
             if (c != u'"' && c != u'\\') continue;
             char16_t next = i + 1 < written.size() ? written[i + 1] : 0;

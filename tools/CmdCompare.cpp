@@ -4,11 +4,13 @@
 // fit where the base text fits.
 #include "CQelMSGParser.h"
 #include "Command.h"
+#include "MessageFile.h"
 #include "MessageText.h"
 #include "FreeTypeFont.h"
 #include "Output.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -20,22 +22,9 @@ namespace ilanguage {
 
 namespace {
 
-// A message file's table, loaded as a host loads it.
-struct Catalogue {
-    std::string file;
-    CQelMSGParser table;
-    CStringArray keys;  // in CString::Compare order
-
-    explicit Catalogue(const std::string& name) : file(name) {
-        table.AddPath(Argument(name));
-        table.Load();
-        table.GetKeys(keys);
-    }
-};
-
 // The placeholders of a text, sorted: a translation may reorder them.
-std::vector<std::u16string> placeholdersOf(std::u16string_view text) {
-    std::vector<std::u16string> found;
+std::vector<std::u16string_view> placeholdersOf(std::u16string_view text) {
+    std::vector<std::u16string_view> found;
     for (const Span& span : PlaceholderSpans(text)) found.emplace_back(text.substr(span.start, span.length));
     std::sort(found.begin(), found.end());
     return found;
@@ -46,11 +35,11 @@ std::u16string_view shortcutOf(std::u16string_view text) {
     return tab == std::u16string_view::npos ? std::u16string_view() : text.substr(tab + 1);
 }
 
-std::string joined(const std::vector<std::u16string>& items) {
+std::string joined(const std::vector<std::u16string_view>& items) {
     std::string out;
-    for (const std::u16string& item : items) {
+    for (std::u16string_view item : items) {
         if (!out.empty()) out += ' ';
-        out += CString(std::u16string_view(item)).ToUtf8();
+        out += CString(item).ToUtf8();
     }
     return out.empty() ? "none" : out;
 }
@@ -97,33 +86,46 @@ struct WidthCheck {
     long maxWidth = 0;  // 0: none
 };
 
-void compareText(const Catalogue& translation, const CString& key, std::u16string_view base,
+// Units that take part in a rule: a text without any has no placeholder,
+// escape, accelerator or shortcut, and needs no closer look.
+bool holdsRuleUnits(std::u16string_view text) {
+    std::uint16_t any = 0;  // 16 bits, so g++ vectorises the loop
+    for (char16_t c : text) {
+        any |= static_cast<std::uint16_t>(c == u'%' || c == u'{' || c == u'&' || c == u'\t' || c == u'\n' ||
+                                          c == u'\r' || c == u'\\' || c == u'"');
+    }
+    return any != 0;
+}
+
+void compareText(const std::string& file, std::u16string_view key, std::u16string_view base,
                  std::u16string_view text, WidthCheck* width, std::vector<Finding>& findings) {
-    std::string name = key.ToUtf8();
     auto add = [&](const char* kind, const std::string& detail, bool error) {
-        findings.push_back({translation.file, kind, name, detail, error, 0});
+        findings.push_back({file, kind, CString(key).ToUtf8(), detail, error, 0});
     };
     // "base A, translation B"
     auto versus = [](const std::string& a, const std::string& b) {
         return std::string("base ").append(a).append(", translation ").append(b);
     };
-    if (text == base) add("untranslated", "the same text as the base", false);
-    std::vector<std::u16string> basePlaceholders = placeholdersOf(base);
-    std::vector<std::u16string> placeholders = placeholdersOf(text);
-    if (placeholders != basePlaceholders)
-        add("placeholders", versus(joined(basePlaceholders), joined(placeholders)), true);
-    std::u16string baseEscapes = EscapedCharacters(base);
-    std::u16string escapes = EscapedCharacters(text);
-    if (escapes != baseEscapes) add("escapes", versus(named(baseEscapes), named(escapes)), false);
-    int baseAccelerators = AcceleratorCount(base);
-    int accelerators = AcceleratorCount(text);
-    if (accelerators != baseAccelerators) {
-        add("accelerator", versus(std::to_string(baseAccelerators), std::to_string(accelerators)), false);
-    }
-    std::u16string_view baseShortcut = shortcutOf(base);
-    std::u16string_view shortcut = shortcutOf(text);
-    if (shortcut != baseShortcut) {
-        add("shortcut", versus(CString(baseShortcut).ToUtf8(), CString(shortcut).ToUtf8()), false);
+    if (text == base) {
+        add("untranslated", "the same text as the base", false);
+    } else if (holdsRuleUnits(base) || holdsRuleUnits(text)) {
+        std::vector<std::u16string_view> basePlaceholders = placeholdersOf(base);
+        std::vector<std::u16string_view> placeholders = placeholdersOf(text);
+        if (placeholders != basePlaceholders)
+            add("placeholders", versus(joined(basePlaceholders), joined(placeholders)), true);
+        std::u16string baseEscapes = EscapedCharacters(base);
+        std::u16string escapes = EscapedCharacters(text);
+        if (escapes != baseEscapes) add("escapes", versus(named(baseEscapes), named(escapes)), false);
+        int baseAccelerators = AcceleratorCount(base);
+        int accelerators = AcceleratorCount(text);
+        if (accelerators != baseAccelerators) {
+            add("accelerator", versus(std::to_string(baseAccelerators), std::to_string(accelerators)), false);
+        }
+        std::u16string_view baseShortcut = shortcutOf(base);
+        std::u16string_view shortcut = shortcutOf(text);
+        if (shortcut != baseShortcut) {
+            add("shortcut", versus(CString(baseShortcut).ToUtf8(), CString(shortcut).ToUtf8()), false);
+        }
     }
     if (width == nullptr) return;
     long baseWidth = widthOf(*width->font, base);
@@ -133,7 +135,7 @@ void compareText(const Catalogue& translation, const CString& key, std::u16strin
         double ratio = static_cast<double>(textWidth) / static_cast<double>(baseWidth);
         char detail[96];
         std::snprintf(detail, sizeof detail, "%ld px against %ld px in the base (%.2f times)", textWidth, baseWidth, ratio);
-        findings.push_back({translation.file, "wider", name, detail, false, ratio});
+        findings.push_back({file, "wider", CString(key).ToUtf8(), detail, false, ratio});
     }
     if (width->maxWidth > 0 && textWidth > width->maxWidth) {
         char detail[96];
@@ -142,28 +144,32 @@ void compareText(const Catalogue& translation, const CString& key, std::u16strin
     }
 }
 
-// Both key lists are sorted, so one walk through them pairs the keys and
-// finds the missing and the extra ones, in key order.
-void compareFile(Catalogue& base, Catalogue& translation, WidthCheck* width, std::vector<Finding>& findings) {
+// The base's keys in its order, each looked up in the translation; then
+// the translation's keys that the base lacks, in the translation's order.
+// A translation made from its base keeps the base's order, so the key
+// after the last one found is tried first, and only when that misses is
+// the key searched.
+void compareFile(const MessageFile& base, const MessageFile& translation, const std::string& file, WidthCheck* width,
+                 std::vector<Finding>& findings) {
     std::size_t first = findings.size();
-    int i = 0;
-    int j = 0;
-    while (i < base.keys.GetSize() || j < translation.keys.GetSize()) {
-        int order = i == base.keys.GetSize()          ? 1
-                    : j == translation.keys.GetSize() ? -1
-                                                      : base.keys[i].Compare(translation.keys[j]);
-        if (order < 0) {
-            findings.push_back({translation.file, "missing", base.keys[i++].ToUtf8(), "not in the translation", true, 0});
-        } else if (order > 0) {
-            findings.push_back({translation.file, "extra", translation.keys[j++].ToUtf8(), "not in the base", false, 0});
-        } else {
-            const CString& key = base.keys[i++];
-            ++j;
-            compareText(translation, key, base.table.GetValue(key).View(), translation.table.GetValue(key).View(),
-                        width, findings);
+    std::vector<bool> paired(translation.Count());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < base.Count(); ++i) {
+        std::u16string_view key = base.Key(i);
+        std::size_t j = next;
+        if (j >= translation.Count() || translation.Key(j) != key) j = translation.Find(key);
+        if (j == MessageFile::kNone) {
+            findings.push_back({file, "missing", CString(key).ToUtf8(), "not in the translation", true, 0});
+            continue;
         }
+        paired[j] = true;
+        next = j + 1;
+        compareText(file, key, base.Text(i), translation.Text(j), width, findings);
     }
-    // This file's width findings first, the widest first; the rest in key order.
+    for (std::size_t j = 0; j < translation.Count(); ++j) {
+        if (!paired[j]) findings.push_back({file, "extra", CString(translation.Key(j)).ToUtf8(), "not in the base", false, 0});
+    }
+    // This file's width findings first, the widest first; the rest in the order found.
     auto rest = std::stable_partition(findings.begin() + static_cast<std::ptrdiff_t>(first), findings.end(),
                                       [](const Finding& f) { return f.order > 0; });
     std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(first), rest,
@@ -195,11 +201,11 @@ int runCompare(const Invocation& invocation) {
         }
         if (invocation.Has("--max-width")) width.maxWidth = static_cast<long>(invocation.Number("--max-width"));
     }
-    Catalogue base(invocation.operands[0]);
+    MessageFile base(invocation.operands[0]);
     std::vector<Finding> findings;
     for (std::size_t i = 1; i < invocation.operands.size(); ++i) {
-        Catalogue translation(invocation.operands[i]);
-        compareFile(base, translation, measuring ? &width : nullptr, findings);
+        MessageFile translation(invocation.operands[i]);
+        compareFile(base, translation, invocation.operands[i], measuring ? &width : nullptr, findings);
     }
     bool failed = std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.error; });
     if (invocation.Has("--json")) {

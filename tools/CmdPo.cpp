@@ -4,6 +4,7 @@
 // entry it writes is loaded again by the library's own reader and compared.
 #include "CQelMSGParser.h"
 #include "Command.h"
+#include "MessageFile.h"
 #include "MessageText.h"
 #include "Output.h"
 
@@ -24,24 +25,6 @@
 namespace ilanguage {
 
 namespace {
-
-// An entry in the order its file defines it.
-struct Defined {
-    CString key;
-    std::size_t line;
-    std::u16string target;  // the key a reference line names; empty for a text
-};
-
-// Every key a file defines, at its first definition, in file order.
-class DefinitionList : public CQelMSGLoadListener {
-public:
-    std::vector<Defined> entries;
-
-    void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override {
-        if (!entry.added) return;
-        entries.push_back({CString(entry.key), line.number, entry.reference ? std::u16string(entry.written) : u""});
-    }
-};
 
 // What libgettextpo reports, as FILE:LINE: message lines; a fatal error ends
 // the command, since the library does not expect the handler to return.
@@ -126,17 +109,6 @@ bool holdsLoneSurrogate(std::u16string_view text) {
     return false;
 }
 
-// A message file loaded with the list of what it defines.
-struct Loaded {
-    CQelMSGParser table;
-    DefinitionList defined;
-
-    explicit Loaded(const std::string& file) {
-        table.AddPath(Argument(file));
-        table.Load(defined);
-    }
-};
-
 int runExport(const Invocation& invocation) {
     std::string language = invocation.Has("--language") ? invocation.Text("--language") : "";
     // A code such as ko, pt_BR or sr@latin: nothing that could end the header's line.
@@ -144,16 +116,12 @@ int runExport(const Invocation& invocation) {
         std::string::npos)
         return Usage(invocation, "--language " + language + ": expects a language code such as ko or pt_BR");
     const std::string& baseFile = invocation.operands[0];
-    Loaded base(baseFile);
-    if (base.defined.entries.empty()) {
+    MessageFile base(baseFile);
+    if (base.Count() == 0) {
         return Fail(invocation, "no entries in " + baseFile + " (missing, unreadable, no byte order mark, or empty)");
     }
-    std::unique_ptr<Loaded> translation;
-    std::unordered_set<std::u16string> translated;
-    if (invocation.operands.size() == 2) {
-        translation = std::make_unique<Loaded>(invocation.operands[1]);
-        for (const Defined& d : translation->defined.entries) translated.insert(std::u16string(d.key.View()));
-    }
+    std::unique_ptr<MessageFile> translation;
+    if (invocation.operands.size() == 2) translation = std::make_unique<MessageFile>(invocation.operands[1]);
     PoFile po(po_file_create());
     po_message_iterator_t at = po_message_iterator(po.file, nullptr);
     po_message_t header = po_message_create();
@@ -161,22 +129,24 @@ int runExport(const Invocation& invocation) {
     po_message_set_msgstr(header, headerFor(baseFile, invocation.operands, language).c_str());
     po_message_insert(at, header);
     int lossy = 0;
-    for (const Defined& d : base.defined.entries) {
-        CString text = base.table.GetValue(d.key);
-        CString done = translated.count(std::u16string(d.key.View())) ? translation->table.GetValue(d.key) : CString();
-        for (std::u16string_view part : {d.key.View(), text.View(), done.View()}) {
+    for (std::size_t i = 0; i < base.Count(); ++i) {
+        std::u16string_view key = base.Key(i);
+        std::size_t j = translation ? translation->Find(key) : MessageFile::kNone;
+        std::u16string_view done = j == MessageFile::kNone ? std::u16string_view() : translation->Text(j);
+        for (std::u16string_view part : {key, base.Text(i), done}) {
             if (!holdsLoneSurrogate(part)) continue;
-            std::fprintf(stderr, "ilanguage: export: %s: a lone surrogate is written as U+FFFD\n", d.key.ToUtf8().c_str());
+            std::fprintf(stderr, "ilanguage: export: %s: a lone surrogate is written as U+FFFD\n",
+                         CString(key).ToUtf8().c_str());
             ++lossy;
             break;
         }
         po_message_t message = po_message_create();
-        po_message_set_msgctxt(message, d.key.ToUtf8().c_str());
-        po_message_set_msgid(message, text.ToUtf8().c_str());
-        po_message_set_msgstr(message, done.ToUtf8().c_str());
-        po_message_add_filepos(message, baseFile.c_str(), d.line);
-        if (!d.target.empty()) {
-            std::string note = "= " + CString(std::u16string_view(d.target)).ToUtf8() + ": takes that key's text";
+        po_message_set_msgctxt(message, CString(key).ToUtf8().c_str());
+        po_message_set_msgid(message, CString(base.Text(i)).ToUtf8().c_str());
+        po_message_set_msgstr(message, CString(done).ToUtf8().c_str());
+        po_message_add_filepos(message, baseFile.c_str(), base.Line(i));
+        if (!base.Target(i).empty()) {
+            std::string note = "= " + CString(base.Target(i)).ToUtf8() + ": takes that key's text";
             po_message_set_extracted_comments(message, note.c_str());
         }
         po_message_insert(at, message);

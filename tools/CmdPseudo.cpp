@@ -2,8 +2,8 @@
 // user interface before translators start: every Latin letter an accented
 // look-alike, each text a third longer and bracketed, so that a text the
 // program does not take from the file, or cuts short, shows at a glance.
-#include "CQelMSGParser.h"
 #include "Command.h"
+#include "MessageFile.h"
 #include "MessageText.h"
 #include "Output.h"
 
@@ -59,15 +59,12 @@ std::u16string pseudoText(std::u16string_view text) {
 
 int runPseudo(const Invocation& invocation) {
     const std::string& file = invocation.operands[0];
-    CQelMSGParser base;
-    base.AddPath(Argument(file));
-    base.Load();
-    if (base.IsEmptyMap()) return Fail(invocation, "no entries in " + file + " (missing, unreadable, no byte order mark, or empty)");
-    CStringArray keys;
-    base.GetKeys(keys);
+    MessageFile base(file);
+    if (base.Count() == 0) return Fail(invocation, "no entries in " + file + " (missing, unreadable, no byte order mark, or empty)");
+    // In the base's order, so that the two files read side by side.
     PrintUtf16(u"\uFEFF");
-    for (int i = 0; i < keys.GetSize(); ++i) {
-        PrintUtf16(EntryLine(keys[i].View(), pseudoText(base.GetValue(keys[i]).View())));
+    for (std::size_t i = 0; i < base.Count(); ++i) {
+        PrintUtf16(EntryLine(base.Key(i), pseudoText(base.Text(i))));
         PrintUtf16(u"\r\n");
     }
     return 0;

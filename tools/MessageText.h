@@ -10,6 +10,9 @@
 
 namespace ilanguage {
 
+// What a lookup of a key no file defines appends to the key.
+inline constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
+
 // The line KEY = "text" that reads back as this entry: the text's escapes are
 // the ones Load undoes in one pass, and a key that holds /**/ or would start
 // a comment gets a leading /**/.

@@ -78,16 +78,18 @@ struct Inserted {
 };
 
 // Adds one entry as a line-by-line reading does: a reference takes the text
-// its key has now, or the marked key when that is not defined.
+// its key has now, or the marked key when that is not defined. stored, if
+// given, views an added entry in the table.
 Inserted insertEntry(CQelMSGTable& table, std::u16string_view key, std::uint32_t hash, std::u16string_view value,
-                     bool reference, std::uint32_t referenceHash, std::u16string& scratch) {
+                     bool reference, std::uint32_t referenceHash, std::u16string& scratch,
+                     CQelMSGTable::Stored* stored = nullptr) {
     if (reference) {
-        CQelMSGTable::Sharing shared = table.InsertSharing(key, hash, value, referenceHash);
+        CQelMSGTable::Sharing shared = table.InsertSharing(key, hash, value, referenceHash, stored);
         if (shared != CQelMSGTable::Sharing::kNoTarget) return {shared == CQelMSGTable::Sharing::kAdded, true};
         scratch.assign(value).append(kUnregistered);
         value = scratch;
     }
-    return {table.Insert(key, hash, value), !reference};
+    return {table.Insert(key, hash, value, stored), !reference};
 }
 
 // Entries parsed ahead of their insertion: the index slots they need are
@@ -240,9 +242,20 @@ void CQelMSGParser::LoadFile(const CString& path, Events& events) {
             std::uint32_t hash = m_mapMessage->Hash(key);
             std::uint32_t referenceHash = reference ? m_mapMessage->Hash(value) : 0;
             if constexpr (Events::kListening) {
-                Inserted inserted = insertEntry(*m_mapMessage, key, hash, value, reference, referenceHash, scratch);
-                events.listener.OnEntry(events.facts,
-                                        {key, written, reference, inserted.added, reference && inserted.resolved});
+                CQelMSGTable::Stored stored;
+                Inserted inserted =
+                    insertEntry(*m_mapMessage, key, hash, value, reference, referenceHash, scratch, &stored);
+                CQelMSGEntryFacts entry{key, written, value, {}, reference, inserted.added,
+                                        reference && inserted.resolved};
+                if (inserted.added) {
+                    entry.text = stored.text;
+                    entry.storedKey = stored.key;
+                } else if (reference && inserted.resolved) {
+                    m_mapMessage->Find(value, referenceHash, entry.text);
+                } else if (reference) {
+                    entry.text = scratch;  // the marked key, made there
+                }
+                events.listener.OnEntry(events.facts, entry);
                 continue;
             }
             m_mapMessage->Prefetch(hash);

@@ -149,7 +149,7 @@ void CQelMSGTable::Fill(std::size_t slot, std::uint32_t hash, std::uint32_t ref)
     ++m_count;
 }
 
-bool CQelMSGTable::Insert(std::u16string_view key, std::uint32_t hash, std::u16string_view text) {
+bool CQelMSGTable::Insert(std::u16string_view key, std::uint32_t hash, std::u16string_view text, Stored* stored) {
     std::ptrdiff_t slot = FreeSlotFor(key, hash);
     if (slot < 0) return false;
     if (key.size() > kMaxLength || text.size() > kMaxLength) AfxThrowMemoryException();
@@ -158,14 +158,17 @@ bool CQelMSGTable::Insert(std::u16string_view key, std::uint32_t hash, std::u16s
     char16_t* p = Allocate(lengthUnits(key.size()) + lengthUnits(text.size()) + key.size() + text.size(), ref);
     p = writeLength(p, key.size());
     p = writeLength(p, text.size());
+    if (stored) stored->key = {p, key.size()};
     p = std::copy(key.begin(), key.end(), p);
+    if (stored) stored->text = {p, text.size()};
     std::copy(text.begin(), text.end(), p);
     Fill(static_cast<std::size_t>(slot), hash, ref);
     return true;
 }
 
 CQelMSGTable::Sharing CQelMSGTable::InsertSharing(std::u16string_view key, std::uint32_t hash,
-                                                  std::u16string_view target, std::uint32_t targetHash) {
+                                                  std::u16string_view target, std::uint32_t targetHash,
+                                                  Stored* stored) {
     std::ptrdiff_t targetSlot = SlotOf(target, targetHash);
     if (targetSlot < 0) return Sharing::kNoTarget;
     RecordView owner = readRecord(Record(m_slots[targetSlot].ref));
@@ -179,6 +182,7 @@ CQelMSGTable::Sharing CQelMSGTable::InsertSharing(std::u16string_view key, std::
     *p++ = kShared;
     *p++ = static_cast<char16_t>(ownerRef >> 16);
     *p++ = static_cast<char16_t>(ownerRef & 0xFFFF);
+    if (stored) *stored = {{p, key.size()}, readRecord(Record(ownerRef)).text};
     std::copy(key.begin(), key.end(), p);
     Fill(static_cast<std::size_t>(slot), hash, ref);
     return Sharing::kAdded;

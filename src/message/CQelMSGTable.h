@@ -23,14 +23,21 @@ public:
     // The text of key; false when the key is not present. The view stays
     // valid until Clear, even while more entries are added.
     bool Find(std::u16string_view key, std::uint32_t hash, std::u16string_view& text) const noexcept;
+    // An entry as the table holds it; both views stay valid until Clear.
+    struct Stored {
+        std::u16string_view key;
+        std::u16string_view text;
+    };
+
     // Adds the entry unless key is present (the first definition wins);
-    // true when added. text may view this table's own texts.
-    bool Insert(std::u16string_view key, std::uint32_t hash, std::u16string_view text);
+    // true when added, and then stored, if given, views it. text may view
+    // this table's own texts.
+    bool Insert(std::u16string_view key, std::uint32_t hash, std::u16string_view text, Stored* stored = nullptr);
     enum class Sharing { kAdded, kPresent, kNoTarget };
     // Adds key, unless it is present, with the text that target has now,
-    // kept once for both; nothing when target is not present.
+    // kept once for both; nothing when target is not present. stored as for Insert.
     Sharing InsertSharing(std::u16string_view key, std::uint32_t hash, std::u16string_view target,
-                          std::uint32_t targetHash);
+                          std::uint32_t targetHash, Stored* stored = nullptr);
     // Starts fetching what an Insert or Find of hash soon after will read.
     void Prefetch(std::uint32_t hash) const noexcept {
         if (!m_slots) return;

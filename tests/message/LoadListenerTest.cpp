@@ -22,6 +22,9 @@ struct ToldEntry {
     std::size_t line;
     std::u16string key;
     std::u16string written;
+    std::u16string text;
+    std::u16string_view storedKey;  // views the table
+    std::u16string_view storedText;
     bool reference;
     bool added;
     bool resolved;
@@ -39,8 +42,9 @@ public:
         lines.push_back({line.number, std::u16string(line.units), line.cut, line.textEnded, line.replaced});
     }
     void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override {
-        entries.push_back({line.number, std::u16string(entry.key), std::u16string(entry.written), entry.reference,
-                           entry.added, entry.resolved});
+        entries.push_back({line.number, std::u16string(entry.key), std::u16string(entry.written),
+                           std::u16string(entry.text), entry.storedKey, entry.added ? entry.text : std::u16string_view(),
+                           entry.reference, entry.added, entry.resolved});
     }
 };
 
@@ -86,14 +90,17 @@ TEST_F(LoadListenerTest, EntriesAreToldWithWhatTheTableMadeOfThem) {
         std::size_t line;
         std::u16string_view key;
         std::u16string_view written;
+        std::u16string_view text;
         bool reference, added, resolved;
     };
+    const std::u16string marked = Marked(u"LATER");
     const Case cases[] = {
-        {2, u"ONE", u"first \\n\"\"", false, true, false},  // written as it stands, escapes not undone
-        {3, u"REF", u"ONE", true, true, true},
-        {4, u"ONE", u"again", false, false, false},  // the first definition stays
-        {5, u"EARLY", u"LATER", true, true, false},   // names a key not defined before it
-        {7, u"LATER", u"later", false, true, false},
+        // written as it stands, escapes not undone; the text with them undone
+        {2, u"ONE", u"first \\n\"\"", u"first \n\"", false, true, false},
+        {3, u"REF", u"ONE", u"first \n\"", true, true, true},
+        {4, u"ONE", u"again", u"again", false, false, false},  // the first definition stays
+        {5, u"EARLY", u"LATER", marked, true, true, false},     // names a key not defined before it
+        {7, u"LATER", u"later", u"later", false, true, false},
     };
     ASSERT_EQ(told.entries.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -103,10 +110,35 @@ TEST_F(LoadListenerTest, EntriesAreToldWithWhatTheTableMadeOfThem) {
         EXPECT_EQ(e.line, c.line);
         EXPECT_TRUE(SameText(c.key, CString(std::u16string_view(e.key))));
         EXPECT_TRUE(SameText(c.written, CString(std::u16string_view(e.written))));
+        EXPECT_TRUE(SameText(c.text, CString(std::u16string_view(e.text))));
         EXPECT_EQ(e.reference, c.reference);
         EXPECT_EQ(e.added, c.added);
         EXPECT_EQ(e.resolved, c.resolved);
     }
+}
+
+// What an added entry's stored views show is the table's, and stays so
+// while more files load, until the table is cleared.
+TEST_F(LoadListenerTest, AnAddedEntrysStoredViewsLastWithTheTable) {
+    std::u16string many;
+    for (int i = 0; i < 5000; ++i) many.append(u"K").append(CString::FromUtf8(std::to_string(i)).View()).append(u" = \"text\"\n");
+    WriteUtf16("first.txt", u"A = \"alpha\"\nB = A\nC = MISSING\nA = \"again\"\n");
+    WriteUtf16("many.txt", many);
+    CQelMSGParser parser;
+    parser.AddPath(Path("first.txt"));
+    parser.AddPath(Path("many.txt"));
+    Recorder told;
+    ASSERT_TRUE(parser.Load(told));
+    ASSERT_GE(told.entries.size(), 4u);
+    const std::u16string_view expected[][2] = {{u"A", u"alpha"}, {u"B", u"alpha"}, {u"C", u"MISSING : 미등록 문자열"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(SameText(expected[i][0], CString(told.entries[i].storedKey)));
+        EXPECT_TRUE(SameText(expected[i][1], CString(told.entries[i].storedText)));
+    }
+    EXPECT_EQ(told.entries[1].storedText.data(), told.entries[0].storedText.data()) << "a reference shares the text";
+    EXPECT_TRUE(told.entries[3].storedKey.empty()) << "a key defined again is not stored again";
+    const ToldEntry& last = told.entries.back();
+    EXPECT_TRUE(SameText(parser.GetValue(CString(last.storedKey)).View(), CString(last.storedText)));
 }
 
 TEST_F(LoadListenerTest, SkippedFilesAreToldWithTheReason) {

@@ -46,19 +46,20 @@ protected:
     }
 };
 
+// Findings come in the base's order, then the keys only the translation has.
 TEST_F(CmdCompareTest, EachKindOfDifferenceIsFound) {
     CommandRun run = RunIlanguage({"compare", Native("base.txt"), Native("ko.txt"), Native("de.txt")});
     EXPECT_EQ(run.status, 1) << "a missing key and differing placeholders fail the command";
     const std::string ko = Native("ko.txt") + ": ";
     const std::string de = Native("de.txt") + ": ";
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                  ko + "extra: EXTRA: not in the base",
                                   ko + "untranslated: HELLO: the same text as the base",
                                   ko + "escapes: TWO: base 1x\\n, translation none",
-                                  de + "placeholders: COUNT: base %1 %d %s {0}, translation %s",
-                                  de + "missing: ITEMS: not in the translation",
+                                  ko + "extra: EXTRA: not in the base",
                                   de + "accelerator: OPEN: base 1, translation 0",
                                   de + "shortcut: OPEN: base Ctrl+O, translation Strg+O",
+                                  de + "placeholders: COUNT: base %1 %d %s {0}, translation %s",
+                                  de + "missing: ITEMS: not in the translation",
                               }));
     EXPECT_EQ(run.err, "");
     // The base against itself: every text the same, nothing else to say, exit 0.
@@ -82,8 +83,8 @@ TEST_F(CmdCompareTest, WidthsWithAFixedAdvanceFont) {
     }
     EXPECT_EQ(widths, (std::vector<std::string>{
                           "wider HELLO: 280 px against 50 px in the base (5.60 times)",
-                          "too-wide HELLO: 280 px, more than 100 px",
                           "too-wide OPEN: 130 px, more than 100 px",
+                          "too-wide HELLO: 280 px, more than 100 px",
                       }))
         << run.out;
 }

@@ -1,0 +1,92 @@
+// Loading a message file for the translator commands.
+#include "MessageFile.h"
+
+#include "Output.h"
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+
+namespace ilanguage {
+
+class MessageFile::KeyIndex {
+public:
+    explicit KeyIndex(const MessageFile& file) : m_file(file) {
+        try {
+            std::random_device source;
+            m_seed = static_cast<std::uint64_t>(source()) << 32 ^ source();
+        } catch (...) {
+            // No random source: the clock still differs from run to run.
+            m_seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        }
+        std::size_t size = 16;
+        while (size < 2 * file.Count()) size *= 2;
+        m_slots.assign(size, Slot{});
+        m_mask = size - 1;
+        for (std::size_t i = 0; i < file.Count(); ++i) {
+            std::uint64_t h = Hash(file.Key(i));
+            std::size_t at = h & m_mask;
+            while (m_slots[at].entry != 0) at = (at + 1) & m_mask;
+            m_slots[at] = {static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(i + 1)};
+        }
+    }
+
+    // The file's keys are unique: each entry is a key's first definition.
+    std::size_t Find(std::u16string_view key) const {
+        std::uint64_t h = Hash(key);
+        for (std::size_t at = h & m_mask; m_slots[at].entry != 0; at = (at + 1) & m_mask) {
+            const Slot& slot = m_slots[at];
+            if (slot.high == static_cast<std::uint32_t>(h >> 32) && m_file.Key(slot.entry - 1) == key)
+                return slot.entry - 1;
+        }
+        return kNone;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t high = 0;   // the hash's top half
+        std::uint32_t entry = 0;  // the entry's number + 1; 0 when free
+    };
+
+    std::uint64_t Hash(std::u16string_view key) const {
+        std::uint64_t h = m_seed ^ key.size();
+        std::size_t i = 0;
+        for (; i + 4 <= key.size(); i += 4) {
+            std::uint64_t word = std::uint64_t{key[i]} | std::uint64_t{key[i + 1]} << 16 |
+                                 std::uint64_t{key[i + 2]} << 32 | std::uint64_t{key[i + 3]} << 48;
+            h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        }
+        for (; i < key.size(); ++i) h = (h ^ key[i]) * 0x100000001B3ull;
+        h ^= h >> 32;
+        h *= 0xD6E8FEB86659FD93ull;
+        return h ^ h >> 32;
+    }
+
+    const MessageFile& m_file;
+    std::uint64_t m_seed = 0;
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+};
+
+MessageFile::MessageFile(const std::string& file) {
+    m_table.AddPath(Argument(file));
+    m_table.Load(*this);
+}
+
+void MessageFile::OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) {
+    // A key defined again keeps its first text: the later line is not in the table.
+    if (!entry.added) return;
+    std::u16string_view target = entry.reference ? entry.written : std::u16string_view();
+    m_entries.push_back({entry.storedKey, entry.text, m_targets.size(), target.size(), line.number});
+    m_targets.append(target);
+}
+
+MessageFile::~MessageFile() = default;
+
+std::size_t MessageFile::Find(std::u16string_view key) const {
+    if (!m_index) m_index = std::make_unique<KeyIndex>(*this);
+    return m_index->Find(key);
+}
+
+}  // namespace ilanguage

@@ -1,0 +1,58 @@
+// A message file as the translator commands take it: loaded by the
+// library's Load, as a host loads it, with each key the table holds and its
+// text, in the order the file defines them. The views are the table's own.
+#pragma once
+
+#include "CQelMSGParser.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ilanguage {
+
+class MessageFile : public CQelMSGLoadListener {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // Loads file (a command-line name); Count() is 0 when it could not be read.
+    explicit MessageFile(const std::string& file);
+    ~MessageFile() override;
+
+    std::size_t Count() const { return m_entries.size(); }
+    std::u16string_view Key(std::size_t i) const { return m_entries[i].key; }
+    std::u16string_view Text(std::size_t i) const { return m_entries[i].text; }
+    // The key a reference line names (KEY = OTHER); empty for a quoted text.
+    std::u16string_view Target(std::size_t i) const {
+        const Entry& e = m_entries[i];
+        return std::u16string_view(m_targets).substr(e.target, e.targetLength);
+    }
+    std::size_t Line(std::size_t i) const { return m_entries[i].line; }
+    // The entry whose key is key, or kNone. The first search builds an index.
+    std::size_t Find(std::u16string_view key) const;
+
+    void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override;
+
+private:
+    struct Entry {
+        std::u16string_view key;   // both view the table, which the file keeps
+        std::u16string_view text;
+        std::size_t target;        // where the named key starts in m_targets
+        std::size_t targetLength;
+        std::size_t line;
+    };
+
+    // The keys by a hash of the command's own, seeded in each run so that no
+    // file can make its keys collide, in open addressing: a search costs a
+    // probe, without the table's lookup and copy.
+    class KeyIndex;
+
+    CQelMSGParser m_table;
+    std::u16string m_targets;
+    std::vector<Entry> m_entries;
+    mutable std::unique_ptr<KeyIndex> m_index;
+};
+
+}  // namespace ilanguage
