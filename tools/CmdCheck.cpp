@@ -8,6 +8,7 @@
 #include "Reasons.h"
 
 #include <algorithm>
+#include <deque>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,9 +37,8 @@ struct Place {
 
 // One entry as read, its key kept in the listener's arena.
 struct Entry {
-    std::size_t keyAt;       // in the arena; a reference's key is followed there by the key it names
-    std::size_t keyLength;
-    std::size_t targetLength;
+    std::u16string_view key;     // the table's own, or a copy for a key defined again
+    std::u16string_view target;  // a copy of the key a reference names
     Place place;
     std::uint64_t foldHash;  // equal for keys CompareNoCase finds equal
     bool added;
@@ -146,10 +146,6 @@ public:
     }
 
     void OnFileStarted(const CString& path) override {
-        // Keys never take more units than the file has: the arena then grows
-        // without copying, and the pages it does not use are never touched.
-        CFileStatus status;
-        if (CFile::GetStatus(path, status)) m_keys.reserve(m_keys.size() + status.m_size / 2);
         files.push_back(NativeName(path));
         m_file = files.size() - 1;
     }
@@ -189,11 +185,9 @@ public:
         // A line without '=' has an empty key that views nothing.
         std::size_t keyAt = key.data() == nullptr ? 0 : indexIn(line.units, key.data());
         Place place{m_file, line.number, columnOf(line.units, keyAt)};
-        std::size_t targetLength = entry.reference ? entry.written.size() : 0;
-        m_entries.push_back({m_keys.size(), key.size(), targetLength, place, foldHashOf(key), entry.added,
-                             entry.reference});
-        m_keys.append(key);
-        if (entry.reference) m_keys.append(entry.written);
+        std::u16string_view kept = entry.added ? entry.storedKey : m_copies.emplace_back(key);
+        std::u16string_view target = entry.reference ? m_copies.emplace_back(entry.written) : std::u16string_view();
+        m_entries.push_back({kept, target, place, foldHashOf(key), entry.added, entry.reference});
         if (key.empty() && line.units.find(u'=') == std::u16string_view::npos) {
             // Its text, the marked rest of the line, says no more than this.
             Add(line, 0, true, "a line without '=' loads as an entry with an empty key", "no-equals");
@@ -268,9 +262,7 @@ private:
         std::size_t column;  // of the target in its line
     };
 
-    std::u16string_view KeyOf(std::size_t entry) const {
-        return std::u16string_view(m_keys).substr(m_entries[entry].keyAt, m_entries[entry].keyLength);
-    }
+    std::u16string_view KeyOf(std::size_t entry) const { return m_entries[entry].key; }
 
     std::string PlaceName(Place place) const { return files[place.file] + ":" + std::to_string(place.line); }
 
@@ -348,10 +340,7 @@ private:
         }
     }
 
-    std::u16string_view TargetOf(std::size_t entry) const {
-        const Entry& e = m_entries[entry];
-        return std::u16string_view(m_keys).substr(e.keyAt + e.keyLength, e.targetLength);
-    }
+    std::u16string_view TargetOf(std::size_t entry) const { return m_entries[entry].target; }
 
     // Each key's first definition names at most one other key, so the
     // references form chains. References resolve in file order, so a chain
@@ -429,7 +418,7 @@ private:
 
     std::size_t m_file = 0;
     std::size_t m_loneQuote = 0;  // in the text being checked, its first quote that is not doubled
-    std::u16string m_keys;
+    std::deque<std::u16string> m_copies;  // texts the line's views would lose; a deque never moves them
     std::vector<Entry> m_entries;
     std::vector<std::size_t> m_repeated;  // entries whose key was there before
     std::vector<Unresolved> m_unresolved;
@@ -458,7 +447,7 @@ void print(const CheckListener& listener, bool json) {
 }
 
 int runCheck(const Invocation& invocation) {
-    CQelMSGParser table;
+    CQelMSGParser table;  // declared first: the listener's keys view it
     CheckListener listener;
     std::vector<std::string> repeated;
     std::unordered_set<std::string> given;
