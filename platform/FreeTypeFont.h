@@ -10,7 +10,8 @@
 
 // Widths are sums of whole-pixel glyph advances, without kerning, as a line
 // drawn glyph by glyph on the pixel grid. A surrogate pair is one character;
-// a character the font lacks takes the width of its missing-glyph box.
+// a character the font lacks takes the width of its missing-glyph box,
+// unless the font was opened with fallback.
 // Advances are cached per font, so measuring a text costs a table look-up
 // per character once each character has been seen.
 class QEL_MSG_API CFreeTypeFont : public CTextFont {
@@ -19,6 +20,10 @@ public:
     // is refused without waiting), not a font with a Unicode character map,
     // or the size is not positive.
     static std::unique_ptr<CFreeTypeFont> Open(const std::string& fontFile, int pixelSize);
+    // The same, and each character the font lacks is measured in the font
+    // fontconfig picks for it, as a text renderer falls back to one; only a
+    // character no font has takes the missing-glyph box.
+    static std::unique_ptr<CFreeTypeFont> OpenWithFallback(const std::string& fontFile, int pixelSize);
     // DejaVu Sans as fontconfig finds it.
     static std::unique_ptr<CFreeTypeFont> OpenDefault(int pixelSize);
     // The file fontconfig matches best for a pattern such as "DejaVu Sans"

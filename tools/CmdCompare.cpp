@@ -178,8 +178,9 @@ void compareFile(const MessageFile& base, const MessageFile& translation, const 
 
 std::unique_ptr<CTextFont> openFont(const std::string& font, int pixels) {
     if (font == "fixed") return std::make_unique<CFixedAdvanceFont>(pixels, pixels);
-    if (font == "default") return CFreeTypeFont::OpenDefault(pixels);
-    return CFreeTypeFont::Open(font, pixels);
+    // A translation's script may not be in the font: it is measured as a
+    // renderer would draw it, in a font that has it.
+    return CFreeTypeFont::OpenWithFallback(font == "default" ? CFreeTypeFont::FindFontFile("DejaVu Sans") : font, pixels);
 }
 
 int runCompare(const Invocation& invocation) {

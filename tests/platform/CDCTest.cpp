@@ -170,6 +170,30 @@ TEST_F(FreeTypeFontTest, SurrogatePairIsOneCharacter) {
     EXPECT_EQ(size.cx, 2 * box + reference.Width(std::u32string_view(U"a")));
 }
 
+// DejaVu Sans has no Hangul: with fallback, Hangul is measured in the
+// machine's Korean font (fonts-lexi-gulim is the one the project installs)
+// and the rest in DejaVu Sans; without, each syllable is the missing box.
+TEST_F(FreeTypeFontTest, FallbackMeasuresWhatTheFontLacksInAFontThatHasIt) {
+    testsupport::ReferenceFace dejaVu(m_file, kPixels);
+    std::string korean = testsupport::FontFileFor(":lang=ko");
+    ASSERT_NE(korean.find("LexiGulim"), std::string::npos) << "fonts-lexi-gulim: " << korean;
+    testsupport::ReferenceFace gulim(korean, kPixels);
+    ASSERT_FALSE(dejaVu.HasGlyph(U'한'));
+    ASSERT_TRUE(gulim.HasGlyph(U'한'));
+    std::unique_ptr<CFreeTypeFont> fallback = CFreeTypeFont::OpenWithFallback(m_file, kPixels);
+    ASSERT_NE(fallback, nullptr);
+    SIZE with{};
+    SIZE without{};
+    ASSERT_TRUE(fallback->MeasureText(u"File 한국어", 8, with));
+    ASSERT_TRUE(m_font->MeasureText(u"File 한국어", 8, without));
+    EXPECT_EQ(with.cx, dejaVu.Width(std::u32string_view(U"File ")) + gulim.Width(std::u32string_view(U"한국어")));
+    EXPECT_EQ(without.cx, dejaVu.Width(std::u32string_view(U"File ")) + 3 * dejaVu.Width(std::u32string_view(U"\uFFFF")));
+    // A character no font has is still the first font's missing box.
+    ASSERT_TRUE(fallback->MeasureText(u"\uFFFF", 1, with));
+    EXPECT_EQ(with.cx, dejaVu.Width(std::u32string_view(U"\uFFFF")));
+    EXPECT_EQ(CFreeTypeFont::OpenWithFallback("/nonexistent/font.ttf", kPixels), nullptr);
+}
+
 TEST_F(FreeTypeFontTest, OpenRefusesWhatIsNotAFont) {
     EXPECT_EQ(CFreeTypeFont::Open(m_file, 0), nullptr);
     EXPECT_EQ(CFreeTypeFont::Open("", kPixels), nullptr);
