@@ -22,6 +22,19 @@
 #include <unordered_set>
 #include <vector>
 
+// libgettextpo 0.21 never frees the msgctxt that po_message_set_msgctxt or
+// reading gives a message: a few bytes an entry, gone when the command
+// ends. The leak checker of a sanitized build is told it is the library's.
+#if defined(__has_feature)
+#  if __has_feature(address_sanitizer)
+#    define ILANGUAGE_LEAK_CHECKED 1
+#  endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ILANGUAGE_LEAK_CHECKED)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace ilanguage {
 
 namespace {
