@@ -3,6 +3,7 @@
 // makes of a line is likely not what its author meant, compiler style.
 #include "CQelMSGParser.h"
 #include "Command.h"
+#include "MessageFile.h"
 #include "MessageText.h"
 #include "Output.h"
 #include "Reasons.h"
@@ -94,11 +95,11 @@ std::string inQuotes(std::u16string_view text) {
 // ASCII lowered and every other unit as one value keeps its equal keys
 // equal; the few others that meet are told apart by CompareNoCase itself.
 // Four units are mixed in at a time.
-std::uint64_t foldHashOf(std::u16string_view key) {
+std::uint64_t foldHashOf(std::u16string_view key, std::uint64_t seed) {
     auto folded = [](char16_t c) -> std::uint64_t {
         return c >= u'A' && c <= u'Z' ? c + 32u : c < 0x80 ? c : 0xFFFFu;
     };
-    std::uint64_t h = key.size();
+    std::uint64_t h = seed ^ key.size();
     std::size_t i = 0;
     for (; i + 4 <= key.size(); i += 4) {
         std::uint64_t word = folded(key[i]) | folded(key[i + 1]) << 16 | folded(key[i + 2]) << 32 | folded(key[i + 3]) << 48;
@@ -187,7 +188,7 @@ public:
         Place place{m_file, line.number, columnOf(line.units, keyAt)};
         std::u16string_view kept = entry.added ? entry.storedKey : m_copies.emplace_back(key);
         std::u16string_view target = entry.reference ? m_copies.emplace_back(entry.written) : std::u16string_view();
-        m_entries.push_back({kept, target, place, foldHashOf(key), entry.added, entry.reference});
+        m_entries.push_back({kept, target, place, foldHashOf(key, m_seed), entry.added, entry.reference});
         if (key.empty() && line.units.find(u'=') == std::u16string_view::npos) {
             // Its text, the marked rest of the line, says no more than this.
             Add(line, 0, true, "a line without '=' loads as an entry with an empty key", "no-equals");
@@ -378,18 +379,33 @@ private:
               "reference-loop");
     }
 
-    // Keys whose fold hashes meet are sorted by CompareNoCase, so that even
-    // a crowd of them is told apart in n log n.
+    // The fold hashes go into an open-addressing set; a hash met again
+    // makes both entries candidates, which are sorted by CompareNoCase, so
+    // that even a crowd of them is told apart in n log n. The hash is
+    // seeded in each run: no file can make the set's probes long.
     void FindCaseTwins() {
-        std::vector<std::pair<std::uint64_t, std::size_t>> byFold;
+        std::size_t size = 16;
+        while (size < 2 * m_entries.size()) size *= 2;
+        std::vector<std::uint32_t> holder(size, 0);  // entry + 1 of the first key with each hash; 0 free
+        std::vector<std::pair<std::uint64_t, std::size_t>> candidates;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i].added) byFold.emplace_back(m_entries[i].foldHash, i);
+            if (!m_entries[i].added) continue;
+            std::uint64_t h = m_entries[i].foldHash;
+            std::size_t at = h & (size - 1);
+            while (holder[at] != 0 && m_entries[holder[at] - 1].foldHash != h) at = (at + 1) & (size - 1);
+            if (holder[at] == 0) {
+                holder[at] = static_cast<std::uint32_t>(i + 1);
+                continue;
+            }
+            candidates.emplace_back(h, holder[at] - 1);
+            candidates.emplace_back(h, i);
         }
-        std::sort(byFold.begin(), byFold.end());
-        for (std::size_t run = 0; run < byFold.size();) {
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (std::size_t run = 0; run < candidates.size();) {
             std::size_t runEnd = run + 1;
-            while (runEnd < byFold.size() && byFold[runEnd].first == byFold[run].first) ++runEnd;
-            if (runEnd - run > 1) TellCaseTwins(byFold, run, runEnd);
+            while (runEnd < candidates.size() && candidates[runEnd].first == candidates[run].first) ++runEnd;
+            TellCaseTwins(candidates, run, runEnd);
             run = runEnd;
         }
     }
@@ -416,6 +432,7 @@ private:
         }
     }
 
+    std::uint64_t m_seed = RandomSeed();
     std::size_t m_file = 0;
     std::size_t m_loneQuote = 0;  // in the text being checked, its first quote that is not doubled
     std::deque<std::u16string> m_copies;  // texts the line's views would lose; a deque never moves them

@@ -9,16 +9,19 @@
 
 namespace ilanguage {
 
+std::uint64_t RandomSeed() {
+    try {
+        std::random_device source;
+        return static_cast<std::uint64_t>(source()) << 32 ^ source();
+    } catch (...) {
+        return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+}
+
 class MessageFile::KeyIndex {
 public:
     explicit KeyIndex(const MessageFile& file) : m_file(file) {
-        try {
-            std::random_device source;
-            m_seed = static_cast<std::uint64_t>(source()) << 32 ^ source();
-        } catch (...) {
-            // No random source: the clock still differs from run to run.
-            m_seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-        }
+        m_seed = RandomSeed();
         std::size_t size = 16;
         while (size < 2 * file.Count()) size *= 2;
         m_slots.assign(size, Slot{});

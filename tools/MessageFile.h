@@ -6,12 +6,17 @@
 #include "CQelMSGParser.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ilanguage {
+
+// A seed for the commands' own hashes, from the system's random source (the
+// clock without one), so that no file can be made to collide in every run.
+std::uint64_t RandomSeed();
 
 class MessageFile : public CQelMSGLoadListener {
 public:

@@ -59,6 +59,8 @@ TEST_F(CmdCheckTest, EachFindingIsToldWhereItStands) {
         {"byte order mark inside", u"A = \"a\"\n\xFEFFJOINED = \"b\"\n", {"2:1 error mark-inside"}},
         {"keys differing in case", u"Open = \"a\"\nOPEN = \"b\"\nÉté = \"c\"\nÉTÉ = \"d\"\n",
          {"2:1 warning case-only", "4:1 warning case-only"}},
+        {"three keys one in case", u"Open = \"a\"\nopen = \"b\"\nOPEN = \"c\"\n",
+         {"2:1 warning case-only", "3:1 warning case-only"}},
         {"a NUL cuts a line", std::u16string_view(u"K = \"ab\0cd\"\n", 12),
          {"1:7 error no-closing-quote", "1:8 error nul"}},
         {"U+FFFF ends the file early", u"A = \"a\"\nB = \"b\"\uFFFFC = \"c\"\n", {"2:8 error end-of-text"}},
