@@ -10,7 +10,8 @@ import json
 import sys
 from collections import defaultdict
 
-# (group, ours, peer, the most the ratio ours/peer may be, what it means)
+# (group, ours, peer, the most the ratio ours/peer may be or None for a
+# figure shown for context, what it means)
 TARGETS = [
     ("load", "parser", "reference", 1 / 3, "Load time vs the reference loader"),
     ("present", "parser", "reference", 0.6, "GetValue present vs reference lookup + copy"),
@@ -27,6 +28,8 @@ TARGETS = [
     ("crafted", "colliding", "random", 3.0, "Load of keys crafted to collide vs random keys"),
     ("translator", "check", "load", 3.0, "ilanguage check vs Load of the same file"),
     ("translator", "compare", "load", 3.0, "ilanguage compare with its pseudo-translation vs Load of the base"),
+    ("translator", "check", "get", None, "ilanguage check vs ilanguage get (Load as a command)"),
+    ("translator", "compare", "get", None, "ilanguage compare vs ilanguage get"),
 ]
 MEMORY_LIMIT = 180  # bytes per entry after Load
 AMPLIFICATION_LIMIT = 10  # heap after Load of the reference amplification file, per byte of the file
@@ -112,9 +115,10 @@ def print_targets(runs):
             if a is None or b is None:
                 continue
             ratio = seconds(a) / seconds(b)
-            judged = size in TARGET_SIZES or group in ONE_SIZE_GROUPS
+            judged = limit is not None and (size in TARGET_SIZES or group in ONE_SIZE_GROUPS)
             shown = verdict(ratio, limit) if judged else ""
-            print(f"| {what} | {size} | {ratio:.2f} | {limit:.2f} | {shown} |")
+            most = f"{limit:.2f}" if limit is not None else ""
+            print(f"| {what} | {size} | {ratio:.2f} | {most} | {shown} |")
     for peer in ("parser", "reference"):
         for size in sizes:
             b = runs.get(("memory", peer, size))

@@ -1,7 +1,7 @@
 // The translator commands against the Load they are built on: ilanguage
 // check of the generated 1M-entry file, and compare of it with its
 // pseudo-translation, each as a user runs it (a process, output discarded),
-// beside Load of the same file in one process.
+// beside Load of the same file in one process and ilanguage get of it.
 #include "BenchSupport.h"
 #include "Corpus.h"
 
@@ -35,6 +35,11 @@ void Load(benchmark::State& state, const Files* files) {
     for (auto _ : state) state.SetIterationTime(bench::SecondsToLoad(files->base));
 }
 
+// Load as a command: the program's start and exit beside the Load itself.
+void Get(benchmark::State& state, const Files* files) {
+    for (auto _ : state) state.SetIterationTime(SecondsToRun({ILANGUAGE_PROGRAM, "get", files->base, "--", "KEY"}, 0));
+}
+
 // The generated file is clean: check finds nothing and exits 0.
 void Check(benchmark::State& state, const Files* files) {
     for (auto _ : state) state.SetIterationTime(SecondsToRun({ILANGUAGE_PROGRAM, "check", files->base}, 0));
@@ -64,7 +69,7 @@ int main(int argc, char** argv) {
     bench::Require(bench::RunProgram({ILANGUAGE_PROGRAM, "pseudo", files.base}, files.pseudo) == 0,
                    "ilanguage pseudo failed");
     using Run = void (*)(benchmark::State&, const Files*);
-    const std::pair<const char*, Run> peers[] = {{"load", Load}, {"check", Check}, {"compare", Compare}};
+    const std::pair<const char*, Run> peers[] = {{"load", Load}, {"get", Get}, {"check", Check}, {"compare", Compare}};
     for (const auto& [peer, run] : peers) {
         benchmark::RegisterBenchmark(Name(peer, files.entries).c_str(), run, &files)
             ->UseManualTime()

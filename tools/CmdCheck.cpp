@@ -31,19 +31,19 @@ struct Finding {
 };
 
 struct Place {
-    std::size_t file;
+    std::uint32_t file;
+    std::uint32_t column;  // a line longer than 4G characters is told at its last column that fits
     std::size_t line;
-    std::size_t column;
 };
 
-// One entry as read, its key kept in the listener's arena.
+// One entry as read, small: a million of them are kept.
 struct Entry {
-    std::u16string_view key;     // the table's own, or a copy for a key defined again
-    std::u16string_view target;  // a copy of the key a reference names
-    Place place;
-    std::uint64_t foldHash;  // equal for keys CompareNoCase finds equal
+    const char16_t* key;  // the table's own, or a copy for a key defined again
+    std::uint32_t keyLength;
     bool added;
     bool reference;
+    Place place;
+    std::uint64_t foldHash;  // equal for keys CompareNoCase finds equal
 };
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -56,6 +56,10 @@ std::size_t columnOf(std::u16string_view units, std::size_t at) {
         if (!(isLowSurrogate(units[i]) && i > 0 && isHighSurrogate(units[i - 1]))) ++column;
     }
     return column;
+}
+
+std::uint32_t columnAsKept(std::size_t column) {
+    return static_cast<std::uint32_t>(std::min<std::size_t>(column, UINT32_MAX));
 }
 
 std::size_t indexIn(std::u16string_view units, const char16_t* p) { return static_cast<std::size_t>(p - units.data()); }
@@ -185,10 +189,11 @@ public:
         std::u16string_view key = entry.key;
         // A line without '=' has an empty key that views nothing.
         std::size_t keyAt = key.data() == nullptr ? 0 : indexIn(line.units, key.data());
-        Place place{m_file, line.number, columnOf(line.units, keyAt)};
+        Place place{static_cast<std::uint32_t>(m_file), columnAsKept(columnOf(line.units, keyAt)), line.number};
         std::u16string_view kept = entry.added ? entry.storedKey : m_copies.emplace_back(key);
-        std::u16string_view target = entry.reference ? m_copies.emplace_back(entry.written) : std::u16string_view();
-        m_entries.push_back({kept, target, place, foldHashOf(key, m_seed), entry.added, entry.reference});
+        if (entry.reference) m_targets.emplace_back(m_entries.size(), m_copies.emplace_back(entry.written));
+        m_entries.push_back({kept.data(), static_cast<std::uint32_t>(kept.size()), entry.added, entry.reference, place,
+                             foldHashOf(key, m_seed)});
         if (key.empty() && line.units.find(u'=') == std::u16string_view::npos) {
             // Its text, the marked rest of the line, says no more than this.
             Add(line, 0, true, "a line without '=' loads as an entry with an empty key", "no-equals");
@@ -239,7 +244,7 @@ public:
                                     : "it is defined later, at " + PlaceName(m_entries[later].place);
             std::u16string marked = u.target + std::u16string(kUnregistered);
             Place place = m_entries[u.entry].place;
-            place.column = u.column;
+            place.column = columnAsKept(u.column);
             AddAt(place, true,
                   "reference to " + inQuotes(u.target) + ", which is not defined before it: the text becomes " +
                       inQuotes(marked) + " (" + where + ")",
@@ -263,7 +268,7 @@ private:
         std::size_t column;  // of the target in its line
     };
 
-    std::u16string_view KeyOf(std::size_t entry) const { return m_entries[entry].key; }
+    std::u16string_view KeyOf(std::size_t entry) const { return {m_entries[entry].key, m_entries[entry].keyLength}; }
 
     std::string PlaceName(Place place) const { return files[place.file] + ":" + std::to_string(place.line); }
 
@@ -341,8 +346,6 @@ private:
         }
     }
 
-    std::u16string_view TargetOf(std::size_t entry) const { return m_entries[entry].target; }
-
     // Each key's first definition names at most one other key, so the
     // references form chains. References resolve in file order, so a chain
     // that comes back to a key holds one that was not resolved: the walks
@@ -350,9 +353,12 @@ private:
     void FindLoops() {
         if (m_unresolved.empty()) return;
         std::unordered_map<std::u16string_view, std::size_t> firstReference;  // key: its first entry, a reference
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i].added && m_entries[i].reference) firstReference.emplace(KeyOf(i), i);
+        std::unordered_map<std::size_t, std::u16string_view> targetOf;       // entry: the key it names
+        for (const auto& [i, target] : m_targets) {
+            targetOf.emplace(i, target);
+            if (m_entries[i].added) firstReference.emplace(KeyOf(i), i);
         }
+        auto TargetOf = [&](std::size_t entry) { return targetOf.at(entry); };
         std::unordered_set<std::size_t> walked;
         for (const Unresolved& u : m_unresolved) {
             std::vector<std::size_t> path;
@@ -436,7 +442,8 @@ private:
     std::size_t m_file = 0;
     std::size_t m_loneQuote = 0;  // in the text being checked, its first quote that is not doubled
     std::deque<std::u16string> m_copies;  // texts the line's views would lose; a deque never moves them
-    std::vector<Entry> m_entries;
+    std::deque<Entry> m_entries;  // a deque, so that growing never copies them
+    std::vector<std::pair<std::size_t, std::u16string_view>> m_targets;  // reference entries: the key each names
     std::vector<std::size_t> m_repeated;  // entries whose key was there before
     std::vector<Unresolved> m_unresolved;
 };
