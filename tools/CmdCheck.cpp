@@ -378,9 +378,18 @@ private:
 
     void TellLoop(std::vector<std::size_t> loop) {
         std::rotate(loop.begin(), std::min_element(loop.begin(), loop.end()), loop.end());
+        // A long chain is shown by its first keys and its last.
+        constexpr std::size_t kShown = 6;
         std::string chain;
-        for (std::size_t member : loop) chain.append(inQuotes(KeyOf(member))).append(" -> ");
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            if (i == kShown && loop.size() > kShown + 1) {
+                chain.append("... -> ");
+                i = loop.size() - 1;
+            }
+            chain.append(inQuotes(KeyOf(loop[i]))).append(" -> ");
+        }
         chain.append(inQuotes(KeyOf(loop.front())));
+        if (loop.size() > kShown + 1) chain.append(" (" + std::to_string(loop.size()) + " keys)");
         AddAt(m_entries[loop.front()].place, true, "the reference chain " + chain + " loops: its keys get marked texts",
               "reference-loop");
     }

@@ -109,6 +109,21 @@ TEST_F(CmdCheckTest, ExitStatusesAndTheTextsFindingsName) {
     EXPECT_EQ(got.out, "ab\nLATER : 미등록 문자열\n");
 }
 
+// A loop of many keys is named by its first keys and its last, on one line.
+TEST_F(CmdCheckTest, ALongLoopIsShownShort) {
+    std::u16string chain;
+    for (int i = 0; i < 10; ++i) {
+        chain.append(u"K").append(CString::FromUtf8(std::to_string(i)).View()).append(u" = K");
+        chain.append(CString::FromUtf8(std::to_string((i + 1) % 10)).View()).append(u"\n");
+    }
+    WriteUtf16("loop.txt", chain);
+    CommandRun run = RunIlanguage({"check", Native("loop.txt")});
+    EXPECT_NE(run.out.find(Native("loop.txt") + ":1:1: error: the reference chain 'K0' -> 'K1' -> 'K2' -> 'K3' -> "
+                                                "'K4' -> 'K5' -> ... -> 'K9' -> 'K0' (10 keys) loops"),
+              std::string::npos)
+        << run.out;
+}
+
 // Control characters a file holds are shown escaped, never sent to the terminal.
 TEST_F(CmdCheckTest, FindingsHoldNoControlCharacters) {
     WriteUtf16("ctl.txt", u"K\x1B[31m = \"a\"\nK\x1B[31m = \"b\"\n");
