@@ -401,18 +401,27 @@ private:
     void FindCaseTwins() {
         std::size_t size = 16;
         while (size < 2 * m_entries.size()) size *= 2;
-        std::vector<std::uint32_t> holder(size, 0);  // entry + 1 of the first key with each hash; 0 free
+        // The first key with each hash: its entry + 1 (0 free) and the hash's top half, so
+        // that a probe reads the entries only when the halves agree.
+        struct Slot {
+            std::uint32_t entry = 0;
+            std::uint32_t high = 0;
+        };
+        std::vector<Slot> holder(size);
         std::vector<std::pair<std::uint64_t, std::size_t>> candidates;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             if (!m_entries[i].added) continue;
             std::uint64_t h = m_entries[i].foldHash;
+            auto high = static_cast<std::uint32_t>(h >> 32);
             std::size_t at = h & (size - 1);
-            while (holder[at] != 0 && m_entries[holder[at] - 1].foldHash != h) at = (at + 1) & (size - 1);
-            if (holder[at] == 0) {
-                holder[at] = static_cast<std::uint32_t>(i + 1);
+            while (holder[at].entry != 0 &&
+                   (holder[at].high != high || m_entries[holder[at].entry - 1].foldHash != h))
+                at = (at + 1) & (size - 1);
+            if (holder[at].entry == 0) {
+                holder[at] = {static_cast<std::uint32_t>(i + 1), high};
                 continue;
             }
-            candidates.emplace_back(h, holder[at] - 1);
+            candidates.emplace_back(h, holder[at].entry - 1);
             candidates.emplace_back(h, i);
         }
         std::sort(candidates.begin(), candidates.end());
