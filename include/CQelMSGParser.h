@@ -70,17 +70,22 @@ private:
 // The views are valid during the call that tells them; those of an added
 // entry (storedKey, text) view the table and stay valid until it is cleared.
 struct QEL_MSG_API CQelMSGEntryFacts {
-    std::u16string_view key;      // views the line's units
-    std::u16string_view written;  // the text as written, escapes not undone, or the key a reference names; views the units
-    std::u16string_view text;       // the text the line gives the key: escapes undone, or the named key's or the marked key
+    // The key, and the text as written (escapes not undone) or the key a
+    // reference names; both view the line's units.
+    std::u16string_view key;
+    std::u16string_view written;
+    // The text the line gives the key: escapes undone, the named key's
+    // text, or the marked key when that was not defined.
+    std::u16string_view text;
     std::u16string_view storedKey;  // when added, the key as the table holds it; empty otherwise
-    bool reference = false;       // the text is the one the named key has at this point
-    bool added = false;           // false: the key was there before, and keeps its first text
-    bool resolved = false;        // a reference whose key was defined before it
+    bool reference = false;         // the text is the one the named key has at this point
+    bool added = false;             // false: the key was there before, and keeps its first text
+    bool resolved = false;          // a reference whose key was defined before it
 };
 
 // Told what Load meets, in file order, by a tool that checks message files
-// against what the table makes of them. Each call does nothing by default.
+// against what the table makes of them. Each call does nothing by default;
+// an exception from one ends the reading of that file, as any failure does.
 class QEL_MSG_API CQelMSGLoadListener {
 public:
     virtual ~CQelMSGLoadListener();
