@@ -217,28 +217,27 @@ public:
     // What needs every entry: the places of first definitions, reference
     // loops, keys that differ only in case.
     void Finish(CQelMSGParser& table) {
-        std::unordered_map<std::u16string_view, std::size_t> firsts;  // key: its first entry
-        for (std::size_t i : m_repeated) firsts.emplace(KeyOf(i), kNone);
-        for (const Unresolved& u : m_unresolved) firsts.emplace(u.target, kNone);
-        if (!firsts.empty()) {
-            for (std::size_t i = 0; i < m_entries.size(); ++i) {
-                auto found = firsts.find(KeyOf(i));
-                if (found != firsts.end() && found->second == kNone) found->second = i;
+        // Each key of interest: its first entry, and its first in the file being scanned.
+        struct Firsts {
+            std::size_t overall = kNone;
+            std::size_t inFile = kNone;
+        };
+        std::unordered_map<std::u16string_view, Firsts> firsts;
+        for (std::size_t i : m_repeated) firsts.emplace(KeyOf(i), Firsts{});
+        for (const Unresolved& u : m_unresolved) firsts.emplace(u.target, Firsts{});
+        for (std::size_t i = 0; !firsts.empty() && i < m_entries.size(); ++i) {
+            auto found = firsts.find(KeyOf(i));
+            if (found == firsts.end()) continue;
+            Firsts& first = found->second;
+            if (first.overall == kNone) first.overall = i;
+            if (first.inFile == kNone || m_entries[first.inFile].place.file != m_entries[i].place.file) {
+                first.inFile = i;
+            } else {
+                TellRepeated(table, i, first.inFile, first.overall);
             }
         }
-        for (std::size_t i : m_repeated) {
-            std::size_t first = firsts[KeyOf(i)];
-            // A later file that defines a key again is the fallback a host
-            // registers on purpose (its own language first, then the base).
-            if (m_entries[first].place.file != m_entries[i].place.file) continue;
-            CString kept = table.GetValue(CString(KeyOf(i)));
-            AddAt(m_entries[i].place, false,
-                  "key " + inQuotes(KeyOf(i)) + " is defined again; the table keeps its first text, from " +
-                      PlaceName(m_entries[first].place) + ": \"" + shown(kept.View()) + "\"",
-                  "duplicate-key");
-        }
         for (const Unresolved& u : m_unresolved) {
-            std::size_t later = firsts[u.target];
+            std::size_t later = firsts[u.target].overall;
             std::string where = later == kNone || later == u.entry
                                     ? "no file defines it"
                                     : "it is defined later, at " + PlaceName(m_entries[later].place);
@@ -267,6 +266,18 @@ private:
         std::u16string target;
         std::size_t column;  // of the target in its line
     };
+
+    // A key defined again in the file of its earlier definition; one defined
+    // again in a later file is the fallback a host registers on purpose
+    // (its own language first, then the base), and is not told.
+    void TellRepeated(CQelMSGParser& table, std::size_t entry, std::size_t firstInFile, std::size_t first) {
+        CString kept = table.GetValue(CString(KeyOf(entry)));
+        std::string message = "key " + inQuotes(KeyOf(entry)) + " is defined again";
+        if (first != firstInFile) message += " (first in this file at " + PlaceName(m_entries[firstInFile].place) + ")";
+        message += "; the table keeps its first text, from " + PlaceName(m_entries[first].place) + ": \"" +
+                   shown(kept.View()) + "\"";
+        AddAt(m_entries[entry].place, false, message, "duplicate-key");
+    }
 
     std::u16string_view KeyOf(std::size_t entry) const { return {m_entries[entry].key, m_entries[entry].keyLength}; }
 

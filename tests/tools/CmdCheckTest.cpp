@@ -76,15 +76,18 @@ TEST_F(CmdCheckTest, EachFindingIsToldWhereItStands) {
 
 TEST_F(CmdCheckTest, FilesAreOneRegistrationList) {
     WriteUtf16("base.txt", u"K = \"base\"\nR = \"r\"\n");
-    WriteUtf16("more.txt", u"K = \"more\"\nS = R\n");
+    WriteUtf16("more.txt", u"K = \"more\"\nS = R\nK = \"again\"\n");
     WriteBytes("plain.txt", "K = \"no mark\"\n");
     CommandRun run = RunIlanguage({"check", Native("base.txt"), Native("more.txt"), Native("plain.txt"),
                                    Native("missing.txt"), Native("base.txt")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, Native("plain.txt") + ": error: not read: it has no byte order mark [file-skipped]\n" +
+    EXPECT_EQ(run.out, Native("more.txt") + ":3:1: warning: key 'K' is defined again (first in this file at " +
+                           Native("more.txt") + ":1); the table keeps its first text, from " + Native("base.txt") +
+                           ":1: \"base\" [duplicate-key]\n" +
+                           Native("plain.txt") + ": error: not read: it has no byte order mark [file-skipped]\n" +
                            Native("missing.txt") + ": error: not read: it does not exist [file-skipped]\n" +
                            Native("base.txt") + ": warning: given again: Load reads it once [file-repeated]\n")
-        << "K again in a later file is a fallback, and S = R resolves against the earlier file";
+        << "K in a later file is a fallback, twice in it a repeat; S = R resolves against the earlier file";
 }
 
 TEST_F(CmdCheckTest, ExitStatusesAndTheTextsFindingsName) {
