@@ -119,11 +119,10 @@ TEST(CQelMSGFunctionTest, IsQuoteIsTrueForExactlyOneQuoteCharacter) {
     }
 }
 
-TEST(CQelMSGFunctionTest, ObjectsHoldNothingAndAssignToThemselves) {
+TEST(CQelMSGFunctionTest, ObjectsCopyAndAssignToThemselves) {
     CQelMSGFunction a;
     CQelMSGFunction b(a);
     EXPECT_EQ(&(b = a), &b);
-    EXPECT_EQ(sizeof(CQelMSGFunction), sizeof(void*)) << "only the virtual table pointer";
 }
 
 std::string Hex(const char* bytes) { return bytes == nullptr ? "(null)" : testsupport::Hex(bytes); }

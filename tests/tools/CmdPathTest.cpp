@@ -1,9 +1,7 @@
 // ilanguage path split and abbrev, run as a shell runs them.
 #include "TestSupport.h"
 
-#include "CDC.h"
-#include "CQelMSGFileCtrl.h"
-#include "FreeTypeFont.h"
+#include "FontReference.h"
 #include "RunIlanguage.h"
 
 #include <string>
@@ -38,25 +36,29 @@ TEST(CmdPathTest, AbbrevToCharacters) {
     }
 }
 
+// Each form of the path, measured straight with FreeType: a width that
+// holds it exactly prints it, one pixel less the next shorter form; the
+// default font and the same font named by its file agree.
 TEST(CmdPathTest, AbbrevToPixelsInTheDefaultFontAndANamedOne) {
     const std::string path = "C:\\Users\\me\\Documents\\report.txt";
-    std::unique_ptr<CFreeTypeFont> font = CFreeTypeFont::OpenDefault(20);
-    ASSERT_NE(font, nullptr);
-    CDC dc;
-    dc.SelectObject(font.get());
-    RECT rect{0, 0, 200, 0};
-    CQelMSGFileCtrl object(CString::FromUtf8(path));
-    std::string expected = object.GetAbbPathNameExt(&dc, &rect).ToUtf8() + "\n";
-    EXPECT_NE(expected, path + "\n");
-    EXPECT_NE(expected, "report.txt\n");
-
-    CommandRun run = RunIlanguage({"path", "abbrev", path, "--width", "200", "--size", "20"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, expected);
-    run = RunIlanguage(
-        {"path", "abbrev", "--font", CFreeTypeFont::FindFontFile("DejaVu Sans"), "--width", "200", "--size", "20", path});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, expected);
+    const std::string font = testsupport::FontFileFor("DejaVu Sans");
+    testsupport::ReferenceFace face(font, 20);
+    ASSERT_TRUE(face.Ok());
+    const std::u16string_view forms[] = {u"C:\\Users\\me\\Documents\\report.txt", u"C:\\...\\me\\Documents\\report.txt",
+                                         u"C:\\...\\Documents\\report.txt", u"C:\\...\\report.txt"};
+    for (std::size_t i = 0; i < std::size(forms); ++i) {
+        std::string width = std::to_string(face.Width(forms[i]));
+        std::string narrower = std::to_string(face.Width(forms[i]) - 1);
+        SCOPED_TRACE(width);
+        CommandRun fits = RunIlanguage({"path", "abbrev", path, "--width", width, "--size", "20"});
+        EXPECT_EQ(fits.status, 0);
+        EXPECT_EQ(fits.out, CString(forms[i]).ToUtf8() + "\n");
+        CommandRun named = RunIlanguage({"path", "abbrev", "--font", font, "--width", width, "--size", "20", path});
+        EXPECT_EQ(named.out, fits.out);
+        if (i + 1 == std::size(forms)) break;
+        CommandRun less = RunIlanguage({"path", "abbrev", path, "--width", narrower, "--size", "20"});
+        EXPECT_EQ(less.out, CString(forms[i + 1]).ToUtf8() + "\n");
+    }
 }
 
 TEST(CmdPathTest, BadUsageAndAMissingFont) {
