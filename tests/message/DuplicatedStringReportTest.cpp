@@ -66,20 +66,6 @@ protected:
     std::unique_ptr<ScopedEnv> m_config;
 };
 
-// Printable bytes, so a failure shows CR and LF.
-std::string Shown(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "<%02X>", c);
-            out += buf;
-        }
-    }
-    return out;
-}
 
 struct ReportCase {
     const char* what;
@@ -120,7 +106,7 @@ TEST_F(DuplicatedStringReportTest, WritesOneLinePerRecordByteForByte) {
         for (const Record& r : c.records) Access::Add(parser, CString(r.path), CString(r.text1), CString(r.text2));
         WriteBytes(ReportName(), "an older report");
         Access::Write(parser);
-        EXPECT_EQ(Shown(Report()), Shown(c.expected)) << c.what;
+        EXPECT_EQ(testsupport::Hex(Report()), testsupport::Hex(c.expected)) << c.what;
         EXPECT_EQ(Access::List(parser).GetSize(), static_cast<int>(c.records.size())) << c.what << ": list changed";
     }
 }
@@ -130,18 +116,18 @@ TEST_F(DuplicatedStringReportTest, TheCodePageIsTheThreadsAtTheTimeOfWriting) {
     ThreadLocale korean("ko_KR.EUC-KR");
     ASSERT_LOCALE(korean);
     Access::Write(m_parser);
-    EXPECT_EQ(Shown(Report()), Shown("ko.txt, \xC1\xA6\xB8\xF1, caf?\r\n"));
+    EXPECT_EQ(testsupport::Hex(Report()), testsupport::Hex("ko.txt, \xC1\xA6\xB8\xF1, caf?\r\n"));
 }
 
 TEST_F(DuplicatedStringReportTest, ASecondReportReplacesTheFirst) {
     Add({{u"a.txt", u"K", u"1"}, {u"b.txt", u"L", u"2"}});
     Access::Write(m_parser);
     Access::Write(m_parser);
-    EXPECT_EQ(Shown(Report()), Shown("a.txt, K, 1\r\nb.txt, L, 2\r\n"));
+    EXPECT_EQ(testsupport::Hex(Report()), testsupport::Hex("a.txt, K, 1\r\nb.txt, L, 2\r\n"));
     CQelMSGParser shorter;
     Access::Add(shorter, CString(u"c.txt"), CString(u"M"), CString(u"3"));
     Access::Write(shorter);
-    EXPECT_EQ(Shown(Report()), Shown("c.txt, M, 3\r\n"));
+    EXPECT_EQ(testsupport::Hex(Report()), testsupport::Hex("c.txt, M, 3\r\n"));
 }
 
 TEST_F(DuplicatedStringReportTest, LoadEmptiesTheListAndClearDoesNot) {
@@ -149,7 +135,7 @@ TEST_F(DuplicatedStringReportTest, LoadEmptiesTheListAndClearDoesNot) {
     m_parser.Clear();
     EXPECT_EQ(Access::List(m_parser).GetSize(), 1);
     Access::Write(m_parser);
-    EXPECT_EQ(Shown(Report()), Shown("a.txt, K, 1\r\n"));
+    EXPECT_EQ(testsupport::Hex(Report()), testsupport::Hex("a.txt, K, 1\r\n"));
     m_parser.Load();
     EXPECT_EQ(Access::List(m_parser).GetSize(), 0);
     Access::Write(m_parser);

@@ -5,6 +5,7 @@
 // time in line with the file and needs no more memory than a small multiple of it.
 #include "ChildProcess.h"
 #include "HostileMessages.h"
+#include "MessageTestSupport.h"
 #include "TestSupport.h"
 
 #include "CQelMSGParser.h"
@@ -25,7 +26,7 @@ using testsupport::SameText;
 
 namespace {
 
-constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
+using messagetest::kUnregistered;
 // Load may hold a huge line's units a few times over (read buffer, the
 // entry waiting for insertion, the table's copy; more under the sanitizers).
 constexpr long kMemoryFactor = 6;
