@@ -11,11 +11,7 @@
 
 namespace {
 
-bool sameUnitNoCase(WCHAR a, WCHAR b) {
-    if (a == b) return true;
-    const WCHAR other[2] = {b, 0};
-    return CString(a, 1).CompareNoCase(other) == 0;
-}
+bool sameUnitNoCase(WCHAR a, WCHAR b) { return a == b || CString::FoldCase(a) == CString::FoldCase(b); }
 
 bool matchFrom(std::u16string_view name, std::u16string_view pattern) {
     // Greedy matching with one remembered star: linear in practice.

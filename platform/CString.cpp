@@ -209,15 +209,27 @@ static char32_t foldCase(char32_t ch) noexcept {
     return ch;
 }
 
+WCHAR CString::foldBeyondAscii(WCHAR ch) noexcept { return static_cast<WCHAR>(foldCase(ch)); }
+
 int CString::CompareNoCase(const WCHAR* text) const noexcept {
     const WCHAR* a = m_pData;
     const WCHAR* b = text == nullptr ? u"" : text;
     for (;; ++a, ++b) {
-        char32_t x = foldCase(*a);
-        char32_t y = foldCase(*b);
+        WCHAR x = FoldCase(*a);
+        WCHAR y = FoldCase(*b);
         if (x != y) return x < y ? -1 : 1;
         if (x == 0) return 0;
     }
+}
+
+int CString::CompareNoCase(std::u16string_view a, std::u16string_view b) noexcept {
+    std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        WCHAR x = FoldCase(a[i]);
+        WCHAR y = FoldCase(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // Whole code points, lower-cased, for the C library's collation.

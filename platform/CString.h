@@ -59,6 +59,14 @@ public:
     int Compare(const WCHAR* text) const noexcept;
     // Case-insensitive by simple case mapping of each unit.
     int CompareNoCase(const WCHAR* text) const noexcept;
+    // The same for two runs of units, which may hold NULs.
+    static int CompareNoCase(std::u16string_view a, std::u16string_view b) noexcept;
+    // A unit as CompareNoCase compares it: the simple lower case of the
+    // letters of the common scripts, whatever the locale.
+    static WCHAR FoldCase(WCHAR ch) noexcept {
+        if (ch < 0x80) return ch >= u'A' && ch <= u'Z' ? static_cast<WCHAR>(ch + 32) : ch;
+        return foldBeyondAscii(ch);
+    }
     // Case-insensitive by the current locale's collation.
     int CollateNoCase(const WCHAR* text) const;
 
@@ -103,6 +111,7 @@ public:
 private:
     Header* header() const noexcept { return reinterpret_cast<Header*>(m_pData) - 1; }
     [[noreturn]] static void throwBadIndex();
+    static WCHAR foldBeyondAscii(WCHAR ch) noexcept;
     void assign(const WCHAR* text, int length);
     void makeUnique(int minCapacity);
 

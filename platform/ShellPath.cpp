@@ -61,11 +61,7 @@ std::vector<Text> SplitAtSeparators(Text path) {
     }
 }
 
-bool SameNoCase(Text a, Text b) {
-    CString left(a.data(), static_cast<int>(a.size()));
-    CString right(b.data(), static_cast<int>(b.size()));
-    return left.CompareNoCase(right) == 0;
-}
+bool SameNoCase(Text a, Text b) { return CString::CompareNoCase(a, b) == 0; }
 
 // The part of a path that ".." never removes: C:\, C:, \, \\server\share\.
 std::size_t RootLength(Text path) {

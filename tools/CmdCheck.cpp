@@ -95,14 +95,10 @@ std::string inQuotes(std::u16string_view text) {
     return out.append(shown(text)).append("'");
 }
 
-// CompareNoCase maps ASCII only to ASCII and other units only to others, so
-// ASCII lowered and every other unit as one value keeps its equal keys
-// equal; the few others that meet are told apart by CompareNoCase itself.
-// Four units are mixed in at a time.
+// Keys CompareNoCase finds equal have equal fold hashes. Four units are
+// mixed in at a time.
 std::uint64_t foldHashOf(std::u16string_view key, std::uint64_t seed) {
-    auto folded = [](char16_t c) -> std::uint64_t {
-        return c >= u'A' && c <= u'Z' ? c + 32u : c < 0x80 ? c : 0xFFFFu;
-    };
+    auto folded = [](char16_t c) -> std::uint64_t { return CString::FoldCase(c); };
     std::uint64_t h = seed ^ key.size();
     std::size_t i = 0;
     for (; i + 4 <= key.size(); i += 4) {
@@ -445,22 +441,21 @@ private:
         }
     }
 
-    void TellCaseTwins(const std::vector<std::pair<std::uint64_t, std::size_t>>& byFold, std::size_t begin,
+    void TellCaseTwins(const std::vector<std::pair<std::uint64_t, std::size_t>>& candidates, std::size_t begin,
                        std::size_t end) {
-        std::vector<std::pair<CString, std::size_t>> keys;
-        for (std::size_t i = begin; i < end; ++i) keys.emplace_back(CString(KeyOf(byFold[i].second)), byFold[i].second);
+        std::vector<std::size_t> keys;
+        for (std::size_t i = begin; i < end; ++i) keys.push_back(candidates[i].second);
         // Within a group of equal keys the earliest in file order comes first.
-        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-            int order = a.first.CompareNoCase(b.first);
-            return order != 0 ? order < 0 : a.second < b.second;
+        std::sort(keys.begin(), keys.end(), [&](std::size_t a, std::size_t b) {
+            int order = CString::CompareNoCase(KeyOf(a), KeyOf(b));
+            return order != 0 ? order < 0 : a < b;
         });
         for (std::size_t group = 0; group < keys.size();) {
             std::size_t i = group + 1;
-            for (; i < keys.size() && keys[i].first.CompareNoCase(keys[group].first) == 0; ++i) {
-                AddAt(m_entries[keys[i].second].place, false,
-                      "key " + inQuotes(keys[i].first.View()) + " differs only in case from " +
-                          inQuotes(keys[group].first.View()) + ", at " + PlaceName(m_entries[keys[group].second].place) +
-                          " (keys are case-sensitive)",
+            for (; i < keys.size() && CString::CompareNoCase(KeyOf(keys[i]), KeyOf(keys[group])) == 0; ++i) {
+                AddAt(m_entries[keys[i]].place, false,
+                      "key " + inQuotes(KeyOf(keys[i])) + " differs only in case from " + inQuotes(KeyOf(keys[group])) +
+                          ", at " + PlaceName(m_entries[keys[group]].place) + " (keys are case-sensitive)",
                       "case-only");
             }
             group = i;

@@ -47,6 +47,28 @@ TEST(CStringTest, CaseInsensitiveComparisons) {
     EXPECT_EQ(CString(u"\u00C9T\u00C9").CompareNoCase(u"\u00E9t\u00E9"), 0);
 }
 
+// The comparison of two runs of units agrees with the member's, NULs aside,
+// and FoldCase is what both compare.
+TEST(CStringTest, CaseInsensitiveComparisonOfRuns) {
+    struct Case {
+        std::u16string_view a, b;
+        int sign;
+    } cases[] = {{u"Open", u"OPEN", 0},     {u"abc", u"abd", -1},          {u"ab", u"abc", -1},
+                 {u"\u0416", u"\u0436", 0}, {u"\u0130", u"i", 1},            {u"[", u"a", -1},
+                 {u"", u"", 0},              {u"\u0100", u"\u0101", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testsupport::Printable(c.a));
+        EXPECT_EQ(CString::CompareNoCase(c.a, c.b), c.sign);
+        EXPECT_EQ(CString::CompareNoCase(c.b, c.a), -c.sign);
+        EXPECT_EQ(CString(c.a).CompareNoCase(std::u16string(c.b).c_str()), c.sign);
+    }
+    EXPECT_EQ(CString::CompareNoCase(std::u16string_view(u"a\0B", 3), std::u16string_view(u"A\0b", 3)), 0);
+    EXPECT_EQ(CString::CompareNoCase(std::u16string_view(u"a\0B", 3), std::u16string_view(u"A\0c", 3)), -1);
+    EXPECT_EQ(CString::FoldCase(u'Q'), u'q');
+    EXPECT_EQ(CString::FoldCase(u'\u0401'), u'\u0451');
+    EXPECT_EQ(CString::FoldCase(static_cast<WCHAR>(0xD83D)), 0xD83D) << "a surrogate is no letter";
+}
+
 TEST(CStringTest, FindAndReverseFind) {
     CString s(u"C:\\dir\\file.txt");
     EXPECT_EQ(s.Find(u'\\'), 2);
