@@ -3,6 +3,8 @@
 
 #include "AfxException.h"
 
+#include <utf8proc.h>
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdlib>
@@ -192,21 +194,11 @@ int CString::Compare(const WCHAR* text) const noexcept {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// Simple lower-case mapping of the cased letters of the common scripts,
-// independent of the process locale.
+// Unicode's simple lower-case mapping (utf8proc), independent of the process
+// locale; ASCII without a call.
 static char32_t foldCase(char32_t ch) noexcept {
     if (ch < 0x80) return (ch >= U'A' && ch <= U'Z') ? ch + 32 : ch;
-    if ((ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) || (ch >= 0x391 && ch <= 0x3AB && ch != 0x3A2) ||
-        (ch >= 0x410 && ch <= 0x42F) || (ch >= 0xFF21 && ch <= 0xFF3A))
-        return ch + 32;
-    if (ch >= 0x400 && ch <= 0x40F) return ch + 80;
-    if (ch == 0x178) return 0xFF;
-    if (ch >= 0x100 && ch <= 0x17F && ch != 0x130 && ch != 0x131 && ch != 0x138 && ch != 0x149 && ch != 0x17F) {
-        bool oddUpper = (ch >= 0x139 && ch <= 0x148) || (ch >= 0x179 && ch <= 0x17E);
-        if (oddUpper ? (ch & 1) != 0 : (ch & 1) == 0) return ch + 1;
-        return ch;
-    }
-    return ch;
+    return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(ch)));
 }
 
 WCHAR CString::foldBeyondAscii(WCHAR ch) noexcept { return static_cast<WCHAR>(foldCase(ch)); }

@@ -54,7 +54,7 @@ TEST(CStringTest, CaseInsensitiveComparisonOfRuns) {
         std::u16string_view a, b;
         int sign;
     } cases[] = {{u"Open", u"OPEN", 0},     {u"abc", u"abd", -1},          {u"ab", u"abc", -1},
-                 {u"\u0416", u"\u0436", 0}, {u"\u0130", u"i", 1},            {u"[", u"a", -1},
+                 {u"\u0416", u"\u0436", 0}, {u"\u0130", u"i", 0},            {u"[", u"a", -1},
                  {u"", u"", 0},              {u"\u0100", u"\u0101", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testsupport::Printable(c.a));
@@ -65,6 +65,17 @@ TEST(CStringTest, CaseInsensitiveComparisonOfRuns) {
     EXPECT_EQ(CString::CompareNoCase(std::u16string_view(u"a\0B", 3), std::u16string_view(u"A\0b", 3)), 0);
     EXPECT_EQ(CString::CompareNoCase(std::u16string_view(u"a\0B", 3), std::u16string_view(u"A\0c", 3)), -1);
     EXPECT_EQ(CString::FoldCase(u'Q'), u'q');
+    // Unicode's simple lower case in every script that has case, beyond the
+    // common ones: Latin Extended-B and Additional, Armenian, Georgian (both
+    // capital forms), Cherokee, Glagolitic; the Kelvin sign is a k.
+    const std::pair<WCHAR, WCHAR> beyond[] = {{0x01CD, 0x01CE}, {0x0187, 0x0188}, {0x1E00, 0x1E01}, {0x1EA0, 0x1EA1},
+                                              {0x0531, 0x0561}, {0x10A0, 0x2D00}, {0x1C90, 0x10D0}, {0x13A0, 0xAB70},
+                                              {0x2C00, 0x2C30}, {0x212A, u'k'},   {0x0178, 0x00FF}, {0x00C0, 0x00E0}};
+    for (const auto& [upper, lower] : beyond) {
+        EXPECT_EQ(CString::FoldCase(upper), lower) << std::hex << static_cast<int>(upper);
+        EXPECT_EQ(CString::FoldCase(lower), lower) << std::hex << static_cast<int>(lower);
+    }
+    EXPECT_EQ(CString(u"\u0531\u0532").CompareNoCase(u"\u0561\u0562"), 0) << "Armenian, as the folder finder compares";
     EXPECT_EQ(CString::FoldCase(u'\u0401'), u'\u0451');
     EXPECT_EQ(CString::FoldCase(static_cast<WCHAR>(0xD83D)), 0xD83D) << "a surrogate is no letter";
 }
