@@ -75,23 +75,36 @@ struct PoFile {
     }
 };
 
-// A file of the command's own, removed when done: libgettextpo writes
-// files, and the command's output goes through Print.
+// A file of the command's own, in a folder only it can use, both removed
+// when done: libgettextpo reads and writes files by name, and the
+// command's output goes through Print.
 struct ScratchFile {
+    std::string folder;
     std::string path;
     ScratchFile() {
-        const char* folder = std::getenv("TMPDIR");
-        path = std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") + "/ilanguage-po-XXXXXX";
-        int fd = ::mkstemp(path.data());
-        if (fd < 0) path.clear();
-        else ::close(fd);
+        const char* base = std::getenv("TMPDIR");
+        folder = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/ilanguage-po-XXXXXX";
+        if (::mkdtemp(folder.data()) == nullptr) folder.clear();
+        else path = folder + "/file";
     }
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
     ~ScratchFile() {
-        if (!path.empty()) ::unlink(path.c_str());
+        if (folder.empty()) return;
+        ::unlink(path.c_str());
+        ::rmdir(folder.c_str());
     }
 };
+
+// A file name as the PO file shows it: a control character in it would end
+// the header's field or the reference comment, and start PO text of its own.
+std::string shownName(const std::string& name) {
+    std::string out = CString(Argument(name)).ToUtf8();
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return out;
+}
 
 // The header msgfmt --check wants, its date the newest file's time, so the
 // same files give the same PO file.
@@ -106,7 +119,7 @@ std::string headerFor(const std::string& base, const std::vector<std::string>& f
     ::gmtime_r(&newest, &utc);
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M+0000", &utc);
     std::string header = "Project-Id-Version: ";
-    header.append(CString(Argument(base)).ToUtf8()).append("\n");
+    header.append(shownName(base)).append("\n");
     header.append("PO-Revision-Date: ").append(date).append("\n");
     header.append("Last-Translator: \nLanguage-Team: \nLanguage: ").append(language);
     header.append("\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n");
@@ -135,6 +148,7 @@ int runExport(const Invocation& invocation) {
     }
     std::unique_ptr<MessageFile> translation;
     if (invocation.operands.size() == 2) translation = std::make_unique<MessageFile>(invocation.operands[1]);
+    const std::string reference = shownName(baseFile);
     PoFile po(po_file_create());
     po_message_iterator_t at = po_message_iterator(po.file, nullptr);
     po_message_t header = po_message_create();
@@ -157,7 +171,7 @@ int runExport(const Invocation& invocation) {
         po_message_set_msgctxt(message, CString(key).ToUtf8().c_str());
         po_message_set_msgid(message, CString(base.Text(i)).ToUtf8().c_str());
         po_message_set_msgstr(message, CString(done).ToUtf8().c_str());
-        po_message_add_filepos(message, baseFile.c_str(), base.Line(i));
+        po_message_add_filepos(message, reference.c_str(), base.Line(i));
         if (!base.Target(i).empty()) {
             std::string note = "= " + CString(base.Target(i)).ToUtf8() + ": takes that key's text";
             po_message_set_extracted_comments(message, note.c_str());
