@@ -17,3 +17,20 @@ macro(ilanguage_require package debian_package)
     message(FATAL_ERROR "ILanguage needs ${package}: install ${debian_package}")
   endif()
 endmacro()
+
+# A library Debian ships with neither a CMake nor a pkg-config file that
+# CMake reads: the imported target name::name from its header and library.
+macro(ilanguage_require_library name header library debian_package)
+  find_path(${name}_INCLUDE_DIR ${header})
+  find_library(${name}_LIBRARY ${library})
+  mark_as_advanced(${name}_INCLUDE_DIR ${name}_LIBRARY)
+  if(NOT ${name}_INCLUDE_DIR OR NOT ${name}_LIBRARY)
+    message(FATAL_ERROR "ILanguage needs ${name}: install ${debian_package}")
+  endif()
+  if(NOT TARGET ${name}::${name})
+    add_library(${name}::${name} UNKNOWN IMPORTED)
+    set_target_properties(${name}::${name} PROPERTIES
+      IMPORTED_LOCATION "${${name}_LIBRARY}"
+      INTERFACE_INCLUDE_DIRECTORIES "${${name}_INCLUDE_DIR}")
+  endif()
+endmacro()

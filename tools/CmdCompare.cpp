@@ -2,7 +2,6 @@
 // is missing, extra or left untranslated, what lost or gained a placeholder,
 // an escape, an accelerator or its shortcut, and, with a font, what will not
 // fit where the base text fits.
-#include "CQelMSGParser.h"
 #include "Command.h"
 #include "MessageFile.h"
 #include "MessageText.h"
