@@ -296,6 +296,7 @@ private:
         std::size_t last = units.size();
         while (last > 0 && isWhiteSpace(units[last - 1])) --last;
         bool loneQuote = false;
+        std::size_t loneQuoteAt = 0;  // the first quote that is not doubled
         bool marked = anyUnit(written, [](char16_t c) { return c == u'"' || c == u'\\'; });
         std::size_t wordStart = 0;
         std::size_t scanned = 0;  // white space is looked for up to here, only where a backslash needs it
@@ -307,7 +308,7 @@ private:
                 if (next == u'"') ++i;
                 else if (!loneQuote) {
                     loneQuote = true;
-                    m_loneQuote = i;
+                    loneQuoteAt = i;
                 }
                 continue;
             }
@@ -346,7 +347,7 @@ private:
                 "the text has no closing quote: its last character " + inQuotes(units.substr(end, 1)) + " is dropped",
                 "no-closing-quote");
         } else if (loneQuote) {
-            Add(line, start + m_loneQuote, false,
+            Add(line, start + loneQuoteAt, false,
                 "a quote inside the text is not doubled, so what follows it is part of the text (write \"\" for a "
                 "quote)",
                 "text-after-quote");
@@ -464,7 +465,6 @@ private:
 
     std::uint64_t m_seed = RandomSeed();
     std::size_t m_file = 0;
-    std::size_t m_loneQuote = 0;  // in the text being checked, its first quote that is not doubled
     std::deque<std::u16string> m_copies;  // texts the line's views would lose; a deque never moves them
     std::deque<Entry> m_entries;  // a deque, so that growing never copies them
     std::vector<std::pair<std::size_t, std::u16string_view>> m_targets;  // reference entries: the key each names
