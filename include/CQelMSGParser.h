@@ -26,7 +26,9 @@ struct QEL_MSG_API CQelMSGLineFacts {
     std::u16string_view units;      // the line as read: before the line feed, cut at a NUL
     bool cut = false;               // a NUL ended units before the line feed
     bool textEnded = false;         // a U+FFFF after units ended the reading, and the file went on
-    std::vector<std::size_t> replaced;  // where in units decoding put U+FFFD for bytes it could not read
+    // Where in units decoding put U+FFFD for bytes it could not read; a
+    // line with more than a million such places tells its first million.
+    std::vector<std::size_t> replaced;
 };
 
 class CQelMSGParser;

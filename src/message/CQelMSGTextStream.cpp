@@ -35,12 +35,17 @@ void swapUnits(char16_t* p, std::size_t n) noexcept {
 
 // Where decoding put U+FFFD, for a stream whose lines are observed: as
 // positions counted from the first unit the stream still holds or has held.
+// At most kMaxNoted are kept at a time, so that a file of nothing but bad
+// bytes costs no more memory than its text.
 struct Replacements {
+    static constexpr std::size_t kMaxNoted = std::size_t{1} << 20;
     std::vector<std::uint64_t> at;
     std::uint64_t base = 0;      // the position of units[0]
     const char16_t* units = nullptr;
 
-    void Note(const char16_t* out) { at.push_back(base + static_cast<std::uint64_t>(out - units)); }
+    void Note(const char16_t* out) {
+        if (at.size() < kMaxNoted) at.push_back(base + static_cast<std::uint64_t>(out - units));
+    }
 };
 
 char16_t* putReplacement(char16_t* out, Replacements* noted) {
