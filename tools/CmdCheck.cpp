@@ -41,19 +41,16 @@ struct Entry {
     const char16_t* key;  // the table's own, or a copy for a key defined again
     std::uint32_t keyLength;
     bool added;
-    bool reference;
     Place place;
     std::uint64_t foldHash;  // equal for keys CompareNoCase finds equal
 };
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // The column of units[at]: characters before it, plus one.
 std::size_t columnOf(std::u16string_view units, std::size_t at) {
     std::size_t column = 1;
     for (std::size_t i = 0; i < at && i < units.size(); ++i) {
-        if (!(isLowSurrogate(units[i]) && i > 0 && isHighSurrogate(units[i - 1]))) ++column;
+        if (!(IsLowSurrogate(units[i]) && i > 0 && IsHighSurrogate(units[i - 1]))) ++column;
     }
     return column;
 }
@@ -85,7 +82,7 @@ std::string shown(std::u16string_view text, std::size_t limit = 60) {
         } else {
             out.push_back(c);
         }
-        if (!(isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1]))) ++characters;
+        if (!(IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))) ++characters;
     }
     return CString(std::u16string_view(out)).ToUtf8();
 }
@@ -93,23 +90,6 @@ std::string shown(std::u16string_view text, std::size_t limit = 60) {
 std::string inQuotes(std::u16string_view text) {
     std::string out = "'";
     return out.append(shown(text)).append("'");
-}
-
-// Keys CompareNoCase finds equal have equal fold hashes. Four units are
-// mixed in at a time.
-std::uint64_t foldHashOf(std::u16string_view key, std::uint64_t seed) {
-    auto folded = [](char16_t c) -> std::uint64_t { return CString::FoldCase(c); };
-    std::uint64_t h = seed ^ key.size();
-    std::size_t i = 0;
-    for (; i + 4 <= key.size(); i += 4) {
-        std::uint64_t word = folded(key[i]) | folded(key[i + 1]) << 16 | folded(key[i + 2]) << 32 | folded(key[i + 3]) << 48;
-        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 29;
-    }
-    std::uint64_t word = 0;
-    for (std::size_t shift = 0; i < key.size(); ++i, shift += 16) word |= folded(key[i]) << shift;
-    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
-    return h ^ h >> 32;
 }
 
 // Whether any unit is one of a few: a loop without an early exit, which the
@@ -166,18 +146,12 @@ public:
                 "bytes that do not decode are read as U+FFFD (" + count + " in this line, the first here)", "decoding");
         }
         if (!anyUnit(units, [](char16_t c) { return c >= 0xD800; })) return;
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            char16_t c = units[i];
-            if (c < 0xD800) continue;
-            if (c == 0xFEFF) {
-                Add(line, i, true, "a byte order mark inside the file is read as part of the line (files joined?)",
-                    "mark-inside");
-            } else if (isHighSurrogate(c) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
-                ++i;
-            } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
-                Add(line, i, false, "a lone surrogate is not a character: it shows as a box or nothing",
-                    "lone-surrogate");
-            }
+        for (std::size_t i = units.find(u'\uFEFF'); i != std::u16string_view::npos; i = units.find(u'\uFEFF', i + 1)) {
+            Add(line, i, true, "a byte order mark inside the file is read as part of the line (files joined?)",
+                "mark-inside");
+        }
+        for (std::size_t i = LoneSurrogateAt(units); i != std::u16string_view::npos; i = LoneSurrogateAt(units, i + 1)) {
+            Add(line, i, false, "a lone surrogate is not a character: it shows as a box or nothing", "lone-surrogate");
         }
     }
 
@@ -188,8 +162,8 @@ public:
         Place place{static_cast<std::uint32_t>(m_file), columnAsKept(columnOf(line.units, keyAt)), line.number};
         std::u16string_view kept = entry.added ? entry.storedKey : m_copies.emplace_back(key);
         if (entry.reference) m_targets.emplace_back(m_entries.size(), m_copies.emplace_back(entry.written));
-        m_entries.push_back({kept.data(), static_cast<std::uint32_t>(kept.size()), entry.added, entry.reference, place,
-                             foldHashOf(key, m_seed)});
+        m_entries.push_back({kept.data(), static_cast<std::uint32_t>(kept.size()), entry.added, place,
+                             HashUnits(key, m_seed, CString::FoldCase)});
         if (key.empty() && line.units.find(u'=') == std::u16string_view::npos) {
             // Its text, the marked rest of the line, says no more than this.
             Add(line, 0, true, "a line without '=' loads as an entry with an empty key", "no-equals");

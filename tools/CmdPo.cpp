@@ -126,15 +126,6 @@ std::string headerFor(const std::string& base, const std::vector<std::string>& f
     return header;
 }
 
-bool holdsLoneSurrogate(std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
-        else if (c >= 0xD800 && c <= 0xDFFF) return true;
-    }
-    return false;
-}
-
 int runExport(const Invocation& invocation) {
     std::string language = invocation.Has("--language") ? invocation.Text("--language") : "";
     // A code such as ko, pt_BR or sr@latin: nothing that could end the header's line.
@@ -161,7 +152,7 @@ int runExport(const Invocation& invocation) {
         std::size_t j = translation ? translation->Find(key) : MessageFile::kNone;
         std::u16string_view done = j == MessageFile::kNone ? std::u16string_view() : translation->Text(j);
         for (std::u16string_view part : {key, base.Text(i), done}) {
-            if (!holdsLoneSurrogate(part)) continue;
+            if (LoneSurrogateAt(part) == std::u16string_view::npos) continue;
             std::fprintf(stderr, "ilanguage: export: %s: a lone surrogate is written as U+FFFD\n",
                          CString(key).ToUtf8().c_str());
             ++lossy;
@@ -215,10 +206,8 @@ std::u16string utf16File(const std::vector<Imported>& entries) {
 
 bool writeUtf16(const std::string& path, std::u16string_view text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    for (char16_t unit : text) {
-        char bytes[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-        file.write(bytes, 2);
-    }
+    std::string bytes = Utf16LeBytes(text);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file.flush());
 }
 

@@ -52,18 +52,7 @@ private:
     };
 
     std::uint64_t Hash(std::u16string_view key) const {
-        std::uint64_t h = m_seed ^ key.size();
-        std::size_t i = 0;
-        for (; i + 4 <= key.size(); i += 4) {
-            std::uint64_t word = std::uint64_t{key[i]} | std::uint64_t{key[i + 1]} << 16 |
-                                 std::uint64_t{key[i + 2]} << 32 | std::uint64_t{key[i + 3]} << 48;
-            h = (h ^ word) * 0x9E3779B97F4A7C15ull;
-            h ^= h >> 29;
-        }
-        for (; i < key.size(); ++i) h = (h ^ key[i]) * 0x100000001B3ull;
-        h ^= h >> 32;
-        h *= 0xD6E8FEB86659FD93ull;
-        return h ^ h >> 32;
+        return HashUnits(key, m_seed, [](char16_t c) { return c; });
     }
 
     const MessageFile& m_file;

@@ -23,15 +23,17 @@ void PrintLine(std::string_view text) {
     Print("\n");
 }
 
-void PrintUtf16(std::u16string_view text) {
+std::string Utf16LeBytes(std::u16string_view text) {
     std::string bytes;
     bytes.reserve(text.size() * 2);
     for (char16_t unit : text) {
         bytes.push_back(static_cast<char>(unit & 0xFF));
         bytes.push_back(static_cast<char>(unit >> 8));
     }
-    Print(bytes);
+    return bytes;
 }
+
+void PrintUtf16(std::u16string_view text) { Print(Utf16LeBytes(text)); }
 
 void PrintJson(const nlohmann::json& value) {
     // Invalid UTF-8 cannot reach here (PutName keeps names valid); replace

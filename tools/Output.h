@@ -16,6 +16,7 @@ namespace ilanguage {
 void Print(std::string_view text);
 void PrintLine(std::string_view text);
 // text as UTF-16 LE bytes, as a message file holds it.
+std::string Utf16LeBytes(std::u16string_view text);
 void PrintUtf16(std::u16string_view text);
 // value on one line, UTF-8, with every control character escaped.
 void PrintJson(const nlohmann::json& value);
