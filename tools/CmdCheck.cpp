@@ -121,8 +121,7 @@ public:
 
     void OnFileSkipped(const CString& path, DWORD code) override {
         files.push_back(NativeName(path));
-        std::string why = code == ERROR_BAD_FORMAT ? "it has no byte order mark" : ReasonFor(code);
-        findings.push_back({files.size() - 1, 0, 0, true, "not read: " + why, "file-skipped"});
+        findings.push_back({files.size() - 1, 0, 0, true, "not read: " + ReasonFor(code), "file-skipped"});
         m_file = files.size() - 1;
     }
 

@@ -202,9 +202,13 @@ int runCompare(const Invocation& invocation) {
         if (invocation.Has("--max-width")) width.maxWidth = static_cast<long>(invocation.Number("--max-width"));
     }
     MessageFile base(invocation.operands[0]);
+    // A file Load skips would look like one without keys: every key missing, or none to compare.
+    if (std::string unread = base.UnreadMessage(invocation.operands[0]); !unread.empty()) return Fail(invocation, unread);
     std::vector<Finding> findings;
     for (std::size_t i = 1; i < invocation.operands.size(); ++i) {
         MessageFile translation(invocation.operands[i]);
+        if (std::string unread = translation.UnreadMessage(invocation.operands[i]); !unread.empty())
+            return Fail(invocation, unread);
         compareFile(base, translation, invocation.operands[i], measuring ? &width : nullptr, findings);
     }
     bool failed = std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.error; });
@@ -226,7 +230,7 @@ static const bool registeredCompare = RegisterCommand(
      "compares each translation FILE with the BASE message file key by key: missing, extra and untranslated keys, "
      "and texts whose placeholders (%s, %1, {0}), escapes, accelerator (&X) or shortcut (after a tab) differ; with "
      "--font, texts wider than the base's",
-     "when a key is missing or placeholders differ", 2, kAny,
+     "when a file cannot be read, a key is missing or placeholders differ", 2, kAny,
      {{"--font", "FILE", "measure with this font file; 'default' for DejaVu Sans, 'fixed' for every unit PX wide"},
       {"--size", "PX", "the font's size in pixels (12 unless given)", true, 1, 1000},
       {"--max-ratio", "R", "flag a text wider than R times the base's, 1 to 10 (1.3 unless given)"},

@@ -23,7 +23,7 @@ static bool allReadable(const Invocation& invocation, std::size_t count) {
         TEXT_ENCODING encoding = TEXT_ENCODING_NONE;
         std::string reason;
         if (!CQelMSGFileCtrl::GetTextFileEncodingInfo(Argument(file), encoding)) reason = ReasonFor(GetLastError());
-        else if (encoding == TEXT_ENCODING_NONE) reason = "it has no byte order mark";
+        else if (encoding == TEXT_ENCODING_NONE) reason = ReasonFor(ERROR_BAD_FORMAT);
         if (!reason.empty()) {
             Fail(invocation, "cannot read " + file + " as a message file: " + reason);
             return false;

@@ -134,11 +134,14 @@ int runExport(const Invocation& invocation) {
         return Usage(invocation, "--language " + language + ": expects a language code such as ko or pt_BR");
     const std::string& baseFile = invocation.operands[0];
     MessageFile base(baseFile);
-    if (base.Count() == 0) {
-        return Fail(invocation, "no entries in " + baseFile + " (missing, unreadable, no byte order mark, or empty)");
-    }
+    if (std::string unread = base.UnreadMessage(baseFile); !unread.empty()) return Fail(invocation, unread);
+    if (base.Count() == 0) return Fail(invocation, "no entries in " + baseFile);
     std::unique_ptr<MessageFile> translation;
-    if (invocation.operands.size() == 2) translation = std::make_unique<MessageFile>(invocation.operands[1]);
+    if (invocation.operands.size() == 2) {
+        translation = std::make_unique<MessageFile>(invocation.operands[1]);
+        std::string unread = translation->UnreadMessage(invocation.operands[1]);
+        if (!unread.empty()) return Fail(invocation, unread);
+    }
     const std::string reference = shownName(baseFile);
     PoFile po(po_file_create());
     po_message_iterator_t at = po_message_iterator(po.file, nullptr);
@@ -364,7 +367,7 @@ static const bool registeredExport = RegisterCommand(
      "prints BASE as a PO file for translators' editors: each key as msgctxt, the base text as msgid, the "
      "TRANSLATION's text (or nothing) as msgstr, the base file and line as a reference (ilanguage export --po BASE "
      "> FILE.po)",
-     "when BASE has no entries, or a text holds a lone surrogate (written as U+FFFD)", 1, 2,
+     "when a file cannot be read, BASE has no entries, or a text holds a lone surrogate (written as U+FFFD)", 1, 2,
      {{"--po", nullptr, "the format: PO (the only one)", false, 0, 0, true},
       {"--language", "LL", "the translation's language code for the PO header (ko, pt_BR)"}},
      runExport});

@@ -60,7 +60,8 @@ std::u16string pseudoText(std::u16string_view text) {
 int runPseudo(const Invocation& invocation) {
     const std::string& file = invocation.operands[0];
     MessageFile base(file);
-    if (base.Count() == 0) return Fail(invocation, "no entries in " + file + " (missing, unreadable, no byte order mark, or empty)");
+    if (std::string unread = base.UnreadMessage(file); !unread.empty()) return Fail(invocation, unread);
+    if (base.Count() == 0) return Fail(invocation, "no entries in " + file);
     // In the base's order, so that the two files read side by side.
     PrintUtf16(u"\uFEFF");
     for (std::size_t i = 0; i < base.Count(); ++i) {
@@ -76,6 +77,6 @@ static const bool registeredPseudo = RegisterCommand(
     {"pseudo", "BASE",
      "prints a pseudo-translation of BASE as a UTF-16 LE message file: every Latin letter accented, each text a third "
      "longer and bracketed, placeholders, escapes, accelerators and shortcuts kept (ilanguage pseudo BASE > OUT)",
-     "when BASE has no entries", 1, 1, {}, runPseudo});
+     "when BASE cannot be read or has no entries", 1, 1, {}, runPseudo});
 
 }  // namespace ilanguage

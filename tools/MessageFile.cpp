@@ -2,6 +2,7 @@
 #include "MessageFile.h"
 
 #include "Output.h"
+#include "Reasons.h"
 
 #include <chrono>
 #include <cstdint>
@@ -64,6 +65,13 @@ private:
 MessageFile::MessageFile(const std::string& file) {
     m_table.AddPath(Argument(file));
     m_table.Load(*this);
+}
+
+void MessageFile::OnFileSkipped(const CString&, DWORD code) { m_skipped = code; }
+
+std::string MessageFile::UnreadMessage(const std::string& name) const {
+    if (m_skipped == ERROR_SUCCESS) return {};
+    return "cannot read " + name + " as a message file: " + ReasonFor(m_skipped);
 }
 
 void MessageFile::OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) {

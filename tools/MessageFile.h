@@ -54,9 +54,13 @@ public:
         return std::u16string_view(m_targets).substr(e.target, e.targetLength);
     }
     std::size_t Line(std::size_t i) const { return m_entries[i].line; }
+    // "cannot read NAME as a message file: why" when Load skipped the file,
+    // as the commands say it; empty when it was read.
+    std::string UnreadMessage(const std::string& name) const;
     // The entry whose key is key, or kNone. The first search builds an index.
     std::size_t Find(std::u16string_view key) const;
 
+    void OnFileSkipped(const CString& path, DWORD code) override;
     void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override;
 
 private:
@@ -74,6 +78,7 @@ private:
     class KeyIndex;
 
     CQelMSGParser m_table;
+    DWORD m_skipped = ERROR_SUCCESS;  // the reason Load gave for not reading the file
     std::u16string m_targets;
     std::vector<Entry> m_entries;
     mutable std::unique_ptr<KeyIndex> m_index;

@@ -6,6 +6,7 @@ namespace ilanguage {
 std::string ReasonFor(DWORD code) {
     switch (code) {
         case ERROR_FILE_NOT_FOUND: return "it does not exist";
+        case ERROR_BAD_FORMAT: return "it has no byte order mark";  // the one format check a file meets
         case ERROR_PATH_NOT_FOUND: return "its folder does not exist";
         case ERROR_ACCESS_DENIED: return "permission denied";
         case ERROR_NOT_SUPPORTED: return "it is a folder or a special file";

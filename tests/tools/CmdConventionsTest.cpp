@@ -209,14 +209,18 @@ TEST_F(CmdConventionsTest, MessageFilesThatCannotBeReadSayWhy) {
         {Native("folder.txt"), "it is a folder or a special file"},
         {Native("nomark.txt"), "it has no byte order mark"},
     };
+    WriteUtf16("good.txt", u"A = \"a\"\n");
     for (const Case& c : cases) {
-        for (const char* command : {"get", "dump"}) {
-            std::vector<std::string> args{command, c.file};
-            if (args[0] == "get") args.insert(args.end(), {"--", "A"});
+        const std::vector<std::vector<std::string>> commands = {
+            {"get", c.file, "--", "A"}, {"dump", c.file},          {"pseudo", c.file},
+            {"export", "--po", c.file}, {"export", "--po", Native("good.txt"), c.file},
+            {"compare", c.file, Native("good.txt")}, {"compare", Native("good.txt"), c.file}};
+        for (const std::vector<std::string>& args : commands) {
             CommandRun run = RunIlanguage(args);
-            EXPECT_EQ(run.status, 1) << c.file;
-            EXPECT_EQ(run.err, std::string("ilanguage: ") + command + ": cannot read " + c.file +
-                                   " as a message file: " + c.reason + "\n");
+            EXPECT_EQ(run.status, 1) << args[0] << " " << c.file;
+            EXPECT_EQ(run.err, "ilanguage: " + args[0] + ": cannot read " + c.file + " as a message file: " + c.reason +
+                                   "\n");
+            EXPECT_EQ(run.out, "") << args[0];
         }
     }
     CommandRun mkdir = RunIlanguage({"mkdir", ""});
