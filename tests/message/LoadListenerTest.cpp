@@ -151,31 +151,36 @@ TEST_F(LoadListenerTest, SkippedFilesAreToldWithTheReason) {
                                                     "skipped " + std::to_string(ERROR_NOT_SUPPORTED), "started"}));
 }
 
-TEST_F(LoadListenerTest, ANulCutAndAnEarlyEndAreToldOnTheirLine) {
-    WriteUtf16("nul.txt", std::u16string(u"A = \"ab\0cd\"\nB = \"b\"\uFFFFC = \"c\"\n", 27));
-    Recorder told = Listen({"nul.txt"});
-    ASSERT_EQ(told.lines.size(), 2u);
-    EXPECT_TRUE(told.lines[0].cut);
-    EXPECT_TRUE(SameText(u"A = \"ab", CString(std::u16string_view(told.lines[0].units))));
-    EXPECT_FALSE(told.lines[0].textEnded);
-    EXPECT_FALSE(told.lines[1].cut);
-    EXPECT_TRUE(told.lines[1].textEnded) << "the file goes on after U+FFFF";
-}
-
-TEST_F(LoadListenerTest, AnEarlyEndAtTheStartOfALineIsToldOnAnEmptyLine) {
-    WriteUtf16("start.txt", u"A = \"a\"\n\uFFFFB = \"b\"\n");
-    Recorder told = Listen({"start.txt"});
-    ASSERT_EQ(told.lines.size(), 2u);
-    EXPECT_EQ(told.lines[1].number, 2u);
-    EXPECT_TRUE(told.lines[1].units.empty());
-    EXPECT_TRUE(told.lines[1].textEnded);
-}
-
-TEST_F(LoadListenerTest, AFinalUFFFFEndsNothingEarly) {
-    WriteUtf16("final.txt", u"A = \"a\"\uFFFF");
-    Recorder told = Listen({"final.txt"});
-    ASSERT_EQ(told.lines.size(), 1u);
-    EXPECT_FALSE(told.lines[0].textEnded) << "nothing followed it";
+// What cut a line or ended the reading, told on the line it happened in:
+// each line as "units|cut|ended".
+TEST_F(LoadListenerTest, NulCutsAndEarlyEndsAreToldOnTheirLine) {
+    struct Case {
+        const char* what;
+        std::u16string file;
+        std::vector<std::u16string> lines;
+    };
+    const Case cases[] = {
+        {"a NUL cuts its line; U+FFFF ends the file, which goes on",
+         std::u16string(u"A = \"ab\0cd\"\nB = \"b\"\uFFFFC = \"c\"\n", 27),
+         {u"A = \"ab|cut|", u"B = \"b\"||ended"}},
+        {"U+FFFF at the start of a line is told on an empty line", u"A = \"a\"\n\uFFFFB = \"b\"\n",
+         {u"A = \"a\"||", u"||ended"}},
+        {"a final U+FFFF ends nothing early", u"A = \"a\"\uFFFF", {u"A = \"a\"||"}},
+        {"a NUL and then U+FFFF in one line", std::u16string(u"A = \"a\0b\uFFFFc\n", 12), {u"A = \"a|cut|ended"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteUtf16("m.txt", c.file);
+        Recorder told = Listen({"m.txt"});
+        std::vector<std::u16string> lines;
+        for (std::size_t i = 0; i < told.lines.size(); ++i) {
+            const ToldLine& line = told.lines[i];
+            EXPECT_EQ(line.number, i + 1);
+            lines.push_back(line.units + (line.cut ? u"|cut|" : u"||") + (line.textEnded ? u"ended" : u""));
+        }
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(SameText(c.lines[i], CString(std::u16string_view(lines[i]))));
+    }
 }
 
 // Broken UTF-8 is told where its U+FFFD stands, also in a line that runs
