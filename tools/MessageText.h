@@ -15,8 +15,8 @@ inline constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
 
 inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-// The first half of a surrogate pair at or after from that has no other
-// half, or npos: it is no character, and UTF-8 cannot hold it.
+// Where the first lone surrogate (half a pair, without its other half) at
+// or after from stands, or npos: it is no character, and UTF-8 cannot hold it.
 std::size_t LoneSurrogateAt(std::u16string_view text, std::size_t from = 0);
 
 // The line KEY = "text" that reads back as this entry: the text's escapes are
