@@ -9,7 +9,7 @@ set(ILANGUAGE_PUBLIC_HEADERS
   include/CQelMSGFileCtrl.h include/CQelMSGFunction.h include/CQelMSGInfo.h include/CQelMSGParser.h
   platform/AfxException.h platform/CArray.h platform/CDC.h platform/CFileFind.h platform/CFileStatus.h
   platform/CString.h platform/CodePage.h platform/Com.h platform/FileApi.h platform/FreeTypeFont.h
-  platform/KnownFolder.h platform/NativePath.h platform/QelExport.h platform/ShellLink.h platform/ShellPath.h
+  platform/KnownFolder.h platform/QelExport.h platform/ShellGuids.h platform/ShellLink.h platform/ShellPath.h
   platform/WinTypes.h
   qel_link/ILanguageLib.h)
 list(TRANSFORM ILANGUAGE_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/)

@@ -1,11 +1,10 @@
-// The file finder over opendir/readdir, with the platform's wildcard rule.
+// The file finder, with the platform's wildcard rule, over the folder listing.
 #include "CFileFind.h"
 
+#include "NativeFolder.h"
 #include "NativePath.h"
 
 #include <algorithm>
-#include <cstring>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -46,16 +45,17 @@ bool yieldsBefore(const CString& a, const CString& b) {
     return byCase != 0 ? byCase < 0 : a < b;
 }
 
+// A folder that cannot be read to its end yields nothing, rather than a
+// list that silently lacks some of its names.
 std::vector<CString> namesIn(const std::string& nativeFolder) {
+    std::vector<std::string> native;
     std::vector<CString> names;
-    DIR* folder = ::opendir(nativeFolder.empty() ? "." : nativeFolder.c_str());
-    if (folder == nullptr) return names;
-    while (dirent* entry = ::readdir(folder)) {
+    if (!ReadFolderNames(nativeFolder, native)) return names;
+    for (const std::string& name : native) {
         // A backslash would split the name in a library path, which would
         // then name another file: such an entry cannot be listed.
-        if (std::strchr(entry->d_name, '\\') == nullptr) names.push_back(CString::FromNativeName(entry->d_name));
+        if (name.find('\\') == std::string::npos) names.push_back(CString::FromNativeName(name));
     }
-    ::closedir(folder);
     return names;
 }
 

@@ -1,16 +1,13 @@
-// File calls over POSIX: open, attributes, mkdir, path splitting.
+// Path splitting, attributes and folder creation.
 #include "FileApi.h"
 
 #include "CFileStatus.h"
-#include "CString.h"
-#include "NativePath.h"
 #include "SystemError.h"
+#include "NativeFolder.h"
+#include "NativePath.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -71,26 +68,6 @@ int _wsplitpath(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* d
     return ERANGE;
 }
 
-// Opening a FIFO for reading waits for a writer, so a reader opens without
-// waiting and then reads as usual; what it opened is checked by the caller.
-static std::FILE* openForReading(const std::string& native, const std::string& mode) {
-    int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return nullptr;
-    int flags = ::fcntl(fd, F_GETFL);
-    std::FILE* file = nullptr;
-    if (flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) file = ::fdopen(fd, mode.c_str());
-    if (file == nullptr) ::close(fd);
-    return file;
-}
-
-std::FILE* _wfopen(const WCHAR* path, const WCHAR* mode) {
-    std::string native = ToNativePath(path);
-    std::string narrowMode = CString(mode).ToUtf8();
-    if (native.empty() || narrowMode.empty()) return nullptr;
-    if (narrowMode == "r" || narrowMode == "rb") return openForReading(native, narrowMode);
-    return std::fopen(native.c_str(), narrowMode.c_str());
-}
-
 DWORD GetFileAttributesW(const WCHAR* path) {
     CFileStatus status;
     if (!CFile::GetStatus(path, status)) return INVALID_FILE_ATTRIBUTES;
@@ -101,7 +78,5 @@ BOOL CreateDirectoryW(const WCHAR* path, const void* securityAttributes) {
     std::string native = ToNativePath(path);
     if (securityAttributes != nullptr) return Fail(ERROR_INVALID_PARAMETER);
     if (native.empty()) return Fail(ERROR_PATH_NOT_FOUND);
-    if (::mkdir(native.c_str(), 0777) == 0) return TRUE;
-    // As the platform says it: a missing parent is a missing path.
-    return errno == ENOENT || errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
+    return MakeFolder(native) ? TRUE : FALSE;
 }

@@ -1,5 +1,5 @@
-// The C runtime's and the kernel's file calls the library makes, over POSIX:
-// opening, attributes, folder creation and path splitting.
+// The C runtime's and the kernel's file calls the library makes: path
+// splitting, attributes and folder creation.
 #pragma once
 
 #include "QelExport.h"
@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 
 // The splitter's part sizes, each with its terminator.
 constexpr std::size_t _MAX_DRIVE = 3;
@@ -24,9 +23,6 @@ constexpr std::size_t _MAX_EXT = 256;
 QEL_MSG_API int _wsplitpath(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* dir,
                             std::size_t dirSize, WCHAR* fname, std::size_t fnameSize, WCHAR* ext,
                             std::size_t extSize);
-
-// fopen on the native path; the mode is ASCII ("rb", "wb").
-QEL_MSG_API std::FILE* _wfopen(const WCHAR* path, const WCHAR* mode);
 
 // FILE_ATTRIBUTE_* bits of the file or folder, or INVALID_FILE_ATTRIBUTES
 // when it cannot be examined (the last error says why). Read-only: no write permission bit; hidden:

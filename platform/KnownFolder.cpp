@@ -2,9 +2,10 @@
 #include "KnownFolder.h"
 
 #include "CString.h"
+#include "NativeFile.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,14 +53,32 @@ std::optional<std::string> DocumentsFromLine(std::string_view line, const std::o
     return std::nullopt;  // no closing quote
 }
 
+// The whole of a small settings file; empty when it cannot be read.
+std::string RegularFileText(const std::string& native) {
+    CNativeFile file;
+    std::string text;
+    if (!file.OpenForRead(native)) return text;
+    char block[4096];
+    for (;;) {
+        std::ptrdiff_t got = file.Read(block, sizeof block);
+        if (got <= 0) break;
+        text.append(block, static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < sizeof block) break;
+    }
+    return text;
+}
+
 std::optional<std::string> DocumentsFromUserDirs(const std::optional<std::string>& home) {
     std::optional<std::string> config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
     if (!config && home) config = *home + "/.config";
     if (!config) return std::nullopt;
-    std::ifstream in(*config + "/user-dirs.dirs");
+    std::string text = RegularFileText(*config + "/user-dirs.dirs");
     std::optional<std::string> found;
-    for (std::string line; std::getline(in, line);) {
-        if (auto folder = DocumentsFromLine(line, home)) found = folder;  // the last one counts
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        std::size_t end = std::min(rest.find('\n'), rest.size());
+        if (auto folder = DocumentsFromLine(rest.substr(0, end), home)) found = folder;  // the last one counts
+        rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     return found;
 }

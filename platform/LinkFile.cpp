@@ -2,11 +2,7 @@
 #include "LinkFile.h"
 
 #include "CodePage.h"
-#include "FileApi.h"
-#include "ShellLink.h"
-#include "SystemError.h"
-
-#include <cerrno>
+#include "ShellGuids.h"
 
 namespace {
 
@@ -313,14 +309,4 @@ std::optional<std::string> InternetShortcutBytes(const InternetShortcutFields& s
     if (shortcut.hotKey != 0) putLine(out, "HotKey", std::to_string(shortcut.hotKey));
     if (shortcut.showCommand) putLine(out, "ShowCommand", std::to_string(*shortcut.showCommand));
     return out;
-}
-
-bool WriteWholeFile(const WCHAR* path, const std::string& bytes) {
-    std::FILE* file = _wfopen(path, u"wb");
-    if (file == nullptr) return errno == ENOENT || errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (!written) FailFromErrno();
-    bool closed = std::fclose(file) == 0;
-    if (written && !closed) FailFromErrno();
-    return written && closed;
 }

@@ -53,7 +53,3 @@ struct InternetShortcutFields {
 // texts are in the thread's code page. Nothing when one of them cannot be
 // converted or holds a control character.
 std::optional<std::string> InternetShortcutBytes(const InternetShortcutFields& shortcut);
-
-// Creates or replaces the file; true once every byte is written and the file
-// closed, else false with the last error set.
-bool WriteWholeFile(const WCHAR* path, const std::string& bytes);

@@ -2,18 +2,14 @@
 // were given and write their file on Save.
 #include "ShellLink.h"
 
-#include "FileApi.h"
 #include "LinkFile.h"
-#include "NativePath.h"
 #include "SystemError.h"
+#include "FileReplace.h"
+#include "NativeStatus.h"
 
 #include <atomic>
-#include <fcntl.h>
 #include <initializer_list>
 #include <new>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 namespace {
 
@@ -61,37 +57,6 @@ private:
     std::atomic<ULONG> m_refs{1};
 };
 
-std::uint64_t fileTime(const statx_timestamp& at) {
-    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-    std::int64_t seconds = at.tv_sec + kSecondsFrom1601To1970;
-    if (seconds < 0) return 0;
-    return static_cast<std::uint64_t>(seconds) * 10000000u + at.tv_nsec / 100u;
-}
-
-LinkTargetFacts factsOf(const CString& rootedPath) {
-    LinkTargetFacts facts;
-    struct statx info {};
-    std::string native = ToNativePath(rootedPath);
-    if (::statx(AT_FDCWD, native.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) return facts;
-    DWORD attributes = GetFileAttributesW(rootedPath);
-    facts.attributes = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes;
-    if ((info.stx_mask & STATX_BTIME) != 0) facts.creationTime = fileTime(info.stx_btime);
-    facts.accessTime = fileTime(info.stx_atime);
-    facts.writeTime = fileTime(info.stx_mtime);
-    facts.size = S_ISDIR(info.stx_mode) ? 0 : static_cast<DWORD>(info.stx_size);
-    facts.volumeSerial = static_cast<DWORD>(::makedev(info.stx_dev_major, info.stx_dev_minor));
-    return facts;
-}
-
-CString currentFolder() {
-    std::string folder(4096, '\0');
-    if (::getcwd(folder.data(), folder.size()) == nullptr) return CString();
-    folder.resize(std::char_traits<char>::length(folder.c_str()));
-    CString path = CString::FromNativeName(folder);
-    path.Replace(u'/', u'\\');
-    return path;
-}
-
 // The target in the form the file keeps: a drive path, or a rooted path;
 // a relative path is taken from the current folder. Empty when refused.
 CString linkTargetOf(const WCHAR* file) {
@@ -103,7 +68,7 @@ CString linkTargetOf(const WCHAR* file) {
     if (network || driveRelative) return CString();
     bool absolute = path.GetAt(0) == u'\\' || (path.GetLength() >= 2 && path.GetAt(1) == u':');
     if (absolute) return path;
-    CString rooted = currentFolder() + u"\\" + path;
+    CString rooted = GetCurrentFolder() + u"\\" + path;
     return rooted.GetLength() >= MAX_PATH ? CString() : rooted;
 }
 
@@ -121,7 +86,7 @@ public:
         CString target = linkTargetOf(file);
         if (target.IsEmpty()) return E_INVALIDARG;
         m_link.strTarget = target;
-        m_link.facts = target.GetAt(0) == u'\\' ? factsOf(target) : LinkTargetFacts();
+        m_link.facts = target.GetAt(0) == u'\\' ? GetLinkTargetFacts(target) : LinkTargetFacts();
         return S_OK;
     }
     HRESULT SetDescription(const WCHAR* name) override { return keepText(name, m_link.strDescription); }

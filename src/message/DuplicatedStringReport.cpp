@@ -5,11 +5,11 @@
 #include "AfxException.h"
 #include "CodePage.h"
 #include "KnownFolder.h"
+#include "NativeFile.h"
 #include "NativePath.h"
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -70,13 +70,13 @@ private:
 
 // The report is a text file in the platform's text mode: every line feed
 // written, those inside the texts too, goes out as CR LF.
-void WriteTextMode(std::ostream& out, std::string_view bytes) {
+void WriteTextMode(CNativeOutput& out, std::string_view bytes) {
     for (std::size_t lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n')) {
-        out.write(bytes.data(), static_cast<std::streamsize>(lf));
-        out.write("\r\n", 2);
+        out.Write(bytes.data(), lf);
+        out.Write("\r\n", 2);
         bytes.remove_prefix(lf + 1);
     }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.Write(bytes.data(), bytes.size());
 }
 
 // The part of path after its last backslash, the backslash looked for only
@@ -101,7 +101,10 @@ void CQelMSGParser::WriteDuplicatedString() {
     WCHAR folder[MAX_PATH];
     // With no documents folder known there is no place for the report.
     if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) return;
-    std::ofstream report(ToNativePath(CString(folder) + kReportName), std::ios::out | std::ios::binary);
+    // A report that cannot be opened or written is not told of: the caller
+    // has no result to read.
+    CNativeOutput report;
+    if (!report.Create(ToNativePath(CString(folder) + kReportName))) return;
     for (int i = 0; i < count; ++i) {
         const DUP_STRING& record = m_arrDupString[i];
         // Every text of the line is converted before any of it is written, so
@@ -117,6 +120,6 @@ void CQelMSGParser::WriteDuplicatedString() {
         WriteTextMode(report, separator2.View());
         WriteTextMode(report, text2.View());
         WriteTextMode(report, "\n");
-        report.flush();
     }
+    report.Close();
 }

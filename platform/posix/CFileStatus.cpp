@@ -1,11 +1,11 @@
-// File status over stat(2).
+// File status over stat(2), through g_systemCalls.
 #include "CFileStatus.h"
 
 #include "NativePath.h"
+#include "SystemCalls.h"
 #include "SystemError.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 
 static bool isHiddenName(const std::string& native) {
     std::string::size_type end = native.find_last_not_of('/');
@@ -20,7 +20,7 @@ bool CFile::GetStatus(const WCHAR* path, CFileStatus& status) {
     std::string native = ToNativePath(path);
     if (native.empty()) return Fail(ERROR_PATH_NOT_FOUND);
     struct stat info {};
-    if (::stat(native.c_str(), &info) != 0) return errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
+    if (g_systemCalls.stat(native.c_str(), &info) != 0) return errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
     status.m_ctime = info.st_ctime;
     status.m_mtime = info.st_mtime;
     status.m_atime = info.st_atime;

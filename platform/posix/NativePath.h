@@ -7,9 +7,8 @@
 // not UTF-8 (CString::FromNativeName) names the same file again.
 #pragma once
 
-#include "QelExport.h"
 #include "WinTypes.h"
 
 #include <string>
 
-QEL_MSG_API std::string ToNativePath(const WCHAR* path);  // null gives ""
+std::string ToNativePath(const WCHAR* path);  // null gives ""

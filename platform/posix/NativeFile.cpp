@@ -1,0 +1,149 @@
+// Descriptors, reads and writes over g_systemCalls; mappings over mmap(2).
+#include "NativeFile.h"
+
+#include "NativePath.h"
+#include "SystemCalls.h"
+#include "SystemError.h"
+
+#include <cerrno>
+#include <sys/mman.h>
+
+int OpenWithoutWaiting(const std::string& native, int flags) noexcept {
+    int fd = g_systemCalls.open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+    if (fd < 0) return -1;
+    int status = g_systemCalls.fcntl(fd, F_GETFL, 0);
+    if (status < 0 || g_systemCalls.fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        int error = errno;
+        g_systemCalls.close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+int OpenRegularFile(const std::string& native, struct stat& info) noexcept {
+    int fd = OpenWithoutWaiting(native, O_RDONLY);
+    if (fd < 0) {
+        if (errno == ENOTDIR) Fail(ERROR_PATH_NOT_FOUND);
+        else FailFromErrno();
+        return -1;
+    }
+    if (g_systemCalls.fstat(fd, &info) != 0) {
+        FailFromErrno();
+        g_systemCalls.close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Fail(ERROR_NOT_SUPPORTED);
+        g_systemCalls.close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::ptrdiff_t ReadFully(int fd, void* buffer, std::size_t size) noexcept {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t got = g_systemCalls.read(fd, out + done, size - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::ptrdiff_t>(done);
+}
+
+bool WriteFully(int fd, const void* data, std::size_t size) noexcept {
+    const auto* in = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t written = g_systemCalls.write(fd, in, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written == 0) errno = EIO;
+        if (written <= 0) return false;
+        in += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+CFileDescriptor::~CFileDescriptor() {
+    if (m_fd >= 0) g_systemCalls.close(m_fd);
+}
+
+bool CFileDescriptor::Close() noexcept {
+    int fd = m_fd;
+    m_fd = -1;
+    return fd >= 0 && g_systemCalls.close(fd) == 0;
+}
+
+bool CNativeFile::OpenForRead(const WCHAR* path) noexcept {
+    Close();
+    if (path == nullptr || *path == 0) return Fail(ERROR_INVALID_PARAMETER);
+    try {
+        return OpenForRead(ToNativePath(path));
+    } catch (...) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+}
+
+bool CNativeFile::OpenForRead(const std::string& native) noexcept {
+    Close();
+    struct stat info {};
+    m_fd = OpenRegularFile(native, info);
+    if (m_fd < 0) return false;
+    m_size = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+std::ptrdiff_t CNativeFile::Read(void* buffer, std::size_t size) noexcept {
+    if (m_fd < 0) return -1;
+    std::ptrdiff_t got = ReadFully(m_fd, buffer, size);
+    if (got < 0) FailFromErrno();
+    return got;
+}
+
+void CNativeFile::Close() noexcept {
+    if (m_fd >= 0) g_systemCalls.close(m_fd);
+    m_fd = -1;
+    m_size = 0;
+}
+
+CMappedFile::~CMappedFile() {
+    if (m_pData != nullptr) g_systemCalls.munmap(m_pData, m_size);
+}
+
+bool CMappedFile::Open(const std::string& nativePath) noexcept {
+    if (m_pData != nullptr || nativePath.empty()) return false;
+    struct stat info {};
+    int fd = OpenRegularFile(nativePath, info);
+    if (fd < 0) return false;
+    void* data = info.st_size > 0
+                     ? g_systemCalls.mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
+                     : MAP_FAILED;
+    g_systemCalls.close(fd);
+    if (data == MAP_FAILED) return false;
+    m_pData = data;
+    m_size = static_cast<std::size_t>(info.st_size);
+    return true;
+}
+
+bool CNativeOutput::Create(const std::string& native) noexcept {
+    Close();
+    m_failed = false;
+    m_fd = g_systemCalls.open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    return m_fd >= 0;
+}
+
+bool CNativeOutput::Write(const void* data, std::size_t size) noexcept {
+    if (m_fd < 0 || m_failed) return false;
+    m_failed = !WriteFully(m_fd, data, size);
+    return !m_failed;
+}
+
+bool CNativeOutput::Close() noexcept {
+    if (m_fd < 0) return false;
+    bool closed = g_systemCalls.close(m_fd) == 0;
+    m_fd = -1;
+    return closed && !m_failed;
+}

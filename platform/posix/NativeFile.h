@@ -1,0 +1,111 @@
+// Reading and writing files named by native paths, over g_systemCalls: the
+// one FIFO-safe open, the one read loop and the one write loop of the
+// library. CNativeFile reads what the library's readers read (text checks,
+// message files), CMappedFile maps font files, CNativeOutput writes the
+// report. Only regular files are opened for reading, so a folder, a FIFO or
+// a device never blocks or fails half-way.
+#pragma once
+
+#include "WinTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct stat;
+
+// open(2) that never waits: a FIFO without a writer, opened for reading,
+// would block until one comes; it is opened without waiting and then made
+// a blocking descriptor like any other. -1 with errno on failure.
+int OpenWithoutWaiting(const std::string& native, int flags) noexcept;
+
+// A read-only descriptor on the native path when it names a regular file,
+// with its status in info; else -1 and the last error says why
+// (ERROR_NOT_SUPPORTED: a folder or special file).
+int OpenRegularFile(const std::string& native, struct stat& info) noexcept;
+
+// Reads until size bytes or the end of the file, again after a signal; the
+// count read, or -1 with errno on a read error.
+std::ptrdiff_t ReadFully(int fd, void* buffer, std::size_t size) noexcept;
+// Writes every byte, again after a signal or a short write; false with errno.
+bool WriteFully(int fd, const void* data, std::size_t size) noexcept;
+
+// Owns a descriptor; closes it when it goes.
+class CFileDescriptor {
+public:
+    explicit CFileDescriptor(int fd = -1) noexcept : m_fd(fd) {}
+    CFileDescriptor(const CFileDescriptor&) = delete;
+    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
+    ~CFileDescriptor();
+    int Get() const noexcept { return m_fd; }
+    // Closes now, so that a failure of the close itself is seen.
+    bool Close() noexcept;
+
+private:
+    int m_fd;
+};
+
+class CNativeFile {
+public:
+    CNativeFile() noexcept = default;
+    CNativeFile(const CNativeFile&) = delete;
+    CNativeFile& operator=(const CNativeFile&) = delete;
+    ~CNativeFile() { Close(); }
+
+    // Opens path for reading when it names a regular file; false otherwise
+    // (missing, not regular, no permission, null path), with the last error
+    // saying which (ERROR_NOT_SUPPORTED: a folder or special file).
+    bool OpenForRead(const WCHAR* path) noexcept;
+    bool OpenForRead(const std::string& native) noexcept;
+    bool IsOpen() const noexcept { return m_fd >= 0; }
+    // Fills buffer as far as the file allows; the count read (less than size
+    // only at the end of the file), or -1 on a read error with the last
+    // error set.
+    std::ptrdiff_t Read(void* buffer, std::size_t size) noexcept;
+    // The file's size when it was opened.
+    std::uint64_t GetSize() const noexcept { return m_size; }
+    void Close() noexcept;
+
+private:
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+};
+
+// A whole regular file mapped read-only, for readers that want it in memory
+// (font files); the same rule as CNativeFile: nothing else is opened.
+class CMappedFile {
+public:
+    CMappedFile() noexcept = default;
+    CMappedFile(const CMappedFile&) = delete;
+    CMappedFile& operator=(const CMappedFile&) = delete;
+    ~CMappedFile();
+
+    // False when nativePath names no regular file, an empty one, or one that
+    // cannot be mapped.
+    bool Open(const std::string& nativePath) noexcept;
+    const unsigned char* GetData() const noexcept { return static_cast<const unsigned char*>(m_pData); }
+    std::size_t GetSize() const noexcept { return m_size; }
+
+private:
+    void* m_pData = nullptr;
+    std::size_t m_size = 0;
+};
+
+// A file written in place from its start: created if missing, emptied if
+// it exists, as a text file the caller means to fill line by line.
+class CNativeOutput {
+public:
+    CNativeOutput() noexcept = default;
+    CNativeOutput(const CNativeOutput&) = delete;
+    CNativeOutput& operator=(const CNativeOutput&) = delete;
+    ~CNativeOutput() { Close(); }
+
+    bool Create(const std::string& native) noexcept;
+    // False once any write has failed; later writes then do nothing.
+    bool Write(const void* data, std::size_t size) noexcept;
+    bool Close() noexcept;
+
+private:
+    int m_fd = -1;
+    bool m_failed = false;
+};

@@ -1,0 +1,12 @@
+// What the shortcut objects ask of the system: the facts a shell link keeps
+// about its target, and the current folder a relative target is taken from.
+#pragma once
+
+#include "CString.h"
+#include "LinkFile.h"
+
+// The target's attributes, times, size and volume; all zero when the target
+// cannot be examined. rootedPath is a library path.
+LinkTargetFacts GetLinkTargetFacts(const CString& rootedPath);
+// The current folder as a library path (backslashes), empty when unknown.
+CString GetCurrentFolder();
