@@ -36,7 +36,7 @@ bool CQelMSGFileCtrl::MakeDirectory(const WCHAR* path) {
     CString folder(path);
     if (folder.IsEmpty()) return Fail(ERROR_INVALID_NAME);
     if (isFolder(GetFileAttributesW(folder))) return true;
-    if (CreateDirectoryW(folder, nullptr)) return isFolder(GetFileAttributesW(folder));
+    if (CreateDirectoryW(folder, nullptr)) return true;
     DWORD why = GetLastError();  // ERROR_ALREADY_EXISTS for a file of that name
     if (isFolder(GetFileAttributesW(folder))) return true;  // made meanwhile by another
     return Fail(why);

@@ -123,6 +123,7 @@ struct CQelMSGTextStream::Impl {
     std::unique_ptr<unsigned char[]> raw;  // bytes of a multi-byte form waiting for the rest
     std::size_t rawFill = 0;
     bool inputDone = false;
+    bool readFailed = false;  // the input ended on a read error, not at the file's end
     bool failed = true;  // until opened
     CQelMSGLineFacts* facts = nullptr;        // set while the parser observes the lines
     std::unique_ptr<Replacements> replaced;  // with facts, for the decoded forms
@@ -143,6 +144,7 @@ void CQelMSGTextStream::Impl::FetchUtf16(std::size_t room) {
     char16_t* out = units.get() + fill;
     std::ptrdiff_t got = file.Read(out, room * sizeof(char16_t));
     if (got <= 0) {
+        readFailed = got < 0;
         inputDone = true;
         return;
     }
@@ -160,7 +162,10 @@ void CQelMSGTextStream::Impl::FetchDecoded(std::size_t room) {
     if (!raw) raw.reset(new unsigned char[kBlockUnits]);
     std::size_t want = (room < kBlockUnits ? room : kBlockUnits) - rawFill;
     std::ptrdiff_t got = file.Read(raw.get() + rawFill, want);
-    if (got < 0) got = 0;
+    if (got < 0) {
+        readFailed = true;
+        got = 0;
+    }
     bool final = static_cast<std::size_t>(got) < want;
     std::size_t have = rawFill + static_cast<std::size_t>(got);
     char16_t* out = units.get() + fill;
@@ -259,6 +264,7 @@ void CQelMSGTextStream::Close() {
     s.fill = 0;
     s.rawFill = 0;
     s.inputDone = false;
+    s.readFailed = false;
     s.failed = true;
     if (s.facts) s.facts->number = 0;
     if (s.replaced) *s.replaced = Replacements();
@@ -306,6 +312,11 @@ bool CQelMSGTextStream::ReadLine(std::u16string_view& line) {
             break;
         }
         if (s.inputDone) {
+            // A read error cut the line short: it is not the file's last line.
+            if (s.readFailed) {
+                s.fill = s.pos;
+                cut = kNoCut;
+            }
             end = s.fill;
             break;
         }

@@ -52,13 +52,11 @@ TEST_F(FileCopyTest, MissingSourceOrFolderSourceCreatesNothing) {
     for (const char* name : {"d1", "d2", "d3"}) EXPECT_FALSE(std::filesystem::exists(m_dir / name)) << name;
 }
 
-TEST_F(FileCopyTest, FailedWritesAndReadsGiveFalse) {
+// Failed reads and writes of the data are the system-call fault tests'.
+TEST_F(FileCopyTest, UnusableDestinationsGiveFalse) {
     WriteBytes("source", std::string(100000, 'x'));
-    EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(Path("source"), u"/dev/full")) << "a full disk";
     EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(Path("source"), Path("missing\\destination")));
     EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(Path("source"), nullptr));
-    // Reading this process's memory from offset 0 fails with an I/O error.
-    EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(u"/proc/self/mem", Path("memory")));
 }
 
 // Where the kernel's copy call declines (a pipe) or reports nothing to copy

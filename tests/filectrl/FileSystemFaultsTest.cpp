@@ -47,7 +47,6 @@ TEST_F(FileSystemFaultsTest, FailedCopiesLeaveSourceAndFoldersAlone) {
         CString source;
         CString destination;
     } cases[] = {
-        {"onto a full disk", Path("source"), u"/dev/full"},
         {"from a folder", Path("folder"), Path("from-folder")},
         {"into a missing folder", Path("source"), Path("missing/sub/copy")},
     };

@@ -1,5 +1,6 @@
 // The duplicated-string list and its report file, written into the documents
 // folder of a HOME of the test's own and compared byte for byte.
+#include "ParserAccess.h"
 #include "ScopedEnv.h"
 #include "TestSupport.h"
 #include "ThreadLocale.h"
@@ -11,15 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class CQelMSGParserTestAccess {
-public:
-    static void Add(CQelMSGParser& parser, const CString& path, const CString& text1, const CString& text2) {
-        parser.AddDuplicatedString(path, text1, text2);
-    }
-    static void Write(CQelMSGParser& parser) { parser.WriteDuplicatedString(); }
-    static const CArray<DUP_STRING, DUP_STRING&>& List(const CQelMSGParser& parser) { return parser.m_arrDupString; }
-};
 
 namespace {
 
