@@ -2,6 +2,7 @@
 // and line count.
 #include "CQelMSGFileCtrl.h"
 
+#include "ByteOrderMark.h"
 #include "NativeFile.h"
 
 #include <memory>
@@ -48,33 +49,10 @@ static std::uint64_t countLineFeeds(const unsigned char* p, std::size_t n) {
     return count;
 }
 
-// The first byte picks the one mark that can match; a partial match never
-// falls through to another mark.
-static TEXT_ENCODING encodingOfMark(const unsigned char b[4]) {
-    switch (b[0]) {
-        case 0xEF:
-            return b[1] == 0xBB && b[2] == 0xBF ? TEXT_ENCODING_UTF8 : TEXT_ENCODING_NONE;
-        case 0xFF:
-            return b[1] == 0xFE ? TEXT_ENCODING_UTF16LE : TEXT_ENCODING_NONE;
-        case 0xFE:
-            return b[1] == 0xFF ? TEXT_ENCODING_UTF16BE : TEXT_ENCODING_NONE;
-        case 0x00:
-            return b[1] == 0x00 && b[2] == 0xFE && b[3] == 0xFF ? TEXT_ENCODING_UTF32BE : TEXT_ENCODING_NONE;
-        default:
-            return TEXT_ENCODING_NONE;
-    }
-}
-
 bool CQelMSGFileCtrl::GetTextFileEncodingInfo(const WCHAR* path, TEXT_ENCODING& encoding) {
     encoding = TEXT_ENCODING_NONE;
     CNativeFile file;
-    if (!file.OpenForRead(path)) return false;
-    // Cleared first, so a file shorter than a mark never matches it: every
-    // mark ends in a byte that is not zero.
-    unsigned char bytes[4] = {0, 0, 0, 0};
-    file.Read(bytes, sizeof bytes);
-    encoding = encodingOfMark(bytes);
-    return true;
+    return file.OpenForRead(path) && ReadByteOrderMark(file, encoding);
 }
 
 bool CQelMSGFileCtrl::IsUnicodeFile(const WCHAR* path) {

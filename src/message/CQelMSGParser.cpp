@@ -222,7 +222,6 @@ bool CQelMSGParser::LoadAll(Events& events) {
 
 template <class Events>
 void CQelMSGParser::LoadFile(const CString& path, Events& events) {
-    if (!CQelMSGFileCtrl::FileExists(path)) return events.Skipped(path, GetLastError());
     CQelMSGTextStream stream;
     if (!stream.Open(path)) return events.Skipped(path, GetLastError());
     if constexpr (Events::kListening) stream.Observe(&events.facts);

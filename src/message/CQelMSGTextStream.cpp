@@ -4,6 +4,7 @@
 #include "CQelMSGParser.h"
 
 #include "NativeFile.h"
+#include "filectrl/ByteOrderMark.h"
 #include "SystemError.h"
 #include "UnitScan.h"
 
@@ -13,21 +14,12 @@
 #include <cstring>
 #include <vector>
 
-
 namespace {
 
 constexpr std::size_t kBlockUnits = 64 * 1024;
 constexpr char16_t kLineFeed = 0x000A;
 constexpr char16_t kEndOfText = 0xFFFF;
 constexpr char16_t kReplacement = 0xFFFD;
-
-std::size_t markLength(TEXT_ENCODING encoding) {
-    switch (encoding) {
-        case TEXT_ENCODING_UTF8: return 3;
-        case TEXT_ENCODING_UTF32BE: return 4;
-        default: return 2;
-    }
-}
 
 void swapUnits(char16_t* p, std::size_t n) noexcept {
     for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<char16_t>((p[i] >> 8) | (p[i] << 8));
@@ -236,16 +228,14 @@ CQelMSGTextStream::~CQelMSGTextStream() = default;
 
 bool CQelMSGTextStream::Open(const WCHAR* path) {
     Close();
-    TEXT_ENCODING encoding = TEXT_ENCODING_NONE;
-    if (!CQelMSGFileCtrl::GetTextFileEncodingInfo(path, encoding)) return false;
-    if (encoding == TEXT_ENCODING_NONE) return Fail(ERROR_BAD_FORMAT);
     Impl& s = *m_pImpl;
+    // One opening serves the mark and the text, so both come from one file.
+    TEXT_ENCODING encoding = TEXT_ENCODING_NONE;
     if (!s.file.OpenForRead(path)) return false;
-    unsigned char mark[4];
-    std::size_t length = markLength(encoding);
-    if (s.file.Read(mark, length) != static_cast<std::ptrdiff_t>(length)) {
+    bool read = ReadByteOrderMark(s.file, encoding);
+    if (!read || encoding == TEXT_ENCODING_NONE) {
         s.file.Close();
-        return false;
+        return read ? Fail(ERROR_BAD_FORMAT) : false;
     }
     s.encoding = encoding;
     if (!s.units) {

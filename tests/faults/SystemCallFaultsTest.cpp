@@ -217,6 +217,25 @@ TEST_F(SystemCallFaultsTest, Load) {
         });
 }
 
+// The mark and the text come from one opening of each file, so a file
+// swapped between two openings cannot be half read.
+TEST_F(SystemCallFaultsTest, LoadOpensEachFileOnce) {
+    WriteUtf16("a.txt", u"A=\"a\"\r\n");
+    WriteUtf16("b.txt", u"B=\"b\"\r\n");
+    CQelMSGParser parser;
+    parser.AddPath(Path("a.txt"));
+    parser.AddPath(Path("b.txt"));
+    CSystemCallFaults faults;
+    faults.Disarm();
+    ASSERT_TRUE(parser.Load());
+    std::vector<std::string> opened;
+    for (const char* call : faults.Calls()) {
+        if (std::strcmp(call, "open") == 0 || std::strcmp(call, "stat") == 0) opened.emplace_back(call);
+    }
+    EXPECT_EQ(opened, (std::vector<std::string> {"open", "open"}));
+    EXPECT_TRUE(testsupport::SameText(u"b", parser.GetValue(u"B")));
+}
+
 TEST_F(SystemCallFaultsTest, WriteDuplicatedString) {
     testsupport::ThreadLocale utf8 {"C.UTF-8"};
     ScopedEnv home("HOME", Native("home").c_str());
