@@ -2,6 +2,7 @@
 #include "CString.h"
 
 #include "AfxException.h"
+#include "Utf16.h"
 
 #include <utf8proc.h>
 
@@ -9,6 +10,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cwchar>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -230,8 +232,8 @@ static std::wstring toFoldedWide(std::u16string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (IsPairAt(text, i)) {
+            c = CodePointOfPair(text[i], text[i + 1]);
             ++i;
         }
         out.push_back(static_cast<wchar_t>(foldCase(c)));
@@ -301,31 +303,15 @@ bool CString::IsWhiteSpace(WCHAR ch) noexcept {
     }
 }
 
-CString& CString::Trim() {
-    std::u16string_view v = View();
-    std::size_t begin = 0;
-    std::size_t end = v.size();
-    while (begin < end && IsWhiteSpace(v[begin])) ++begin;
-    while (end > begin && IsWhiteSpace(v[end - 1])) --end;
-    if (begin != 0 || end != v.size()) *this = CString(v.substr(begin, end - begin));
-    return *this;
+// Assigns only when something was taken off, so an untrimmed text keeps its buffer.
+static CString& keepTrimmed(CString& text, std::u16string_view trimmed) {
+    if (trimmed.size() != static_cast<std::size_t>(text.GetLength())) text = CString(trimmed);
+    return text;
 }
 
-CString& CString::TrimLeft() {
-    std::u16string_view v = View();
-    std::size_t begin = 0;
-    while (begin < v.size() && IsWhiteSpace(v[begin])) ++begin;
-    if (begin != 0) *this = CString(v.substr(begin));
-    return *this;
-}
-
-CString& CString::TrimRight() {
-    std::u16string_view v = View();
-    std::size_t end = v.size();
-    while (end > 0 && IsWhiteSpace(v[end - 1])) --end;
-    if (end != v.size()) *this = CString(v.substr(0, end));
-    return *this;
-}
+CString& CString::Trim() { return keepTrimmed(*this, TrimmedView(View())); }
+CString& CString::TrimLeft() { return keepTrimmed(*this, TrimmedView(View(), true, false)); }
+CString& CString::TrimRight() { return keepTrimmed(*this, TrimmedView(View(), false, true)); }
 
 int CString::Replace(const WCHAR* oldText, const WCHAR* newText) {
     int oldLength = lengthOf(oldText);
@@ -436,64 +422,21 @@ std::u16string decodeUtf8(std::string_view utf8, BadBytes bad) {
     out.reserve(utf8.size());
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     std::size_t n = utf8.size();
-    std::size_t i = 0;
-    while (i < n) {
-        unsigned char b = p[i];
-        if (b < 0x80) {
-            out.push_back(b);
+    for (std::size_t i = 0; i < n;) {
+        Utf8Sequence sequence = ReadUtf8Sequence(p + i, n - i);
+        if (sequence.kind == Utf8Sequence::kValid) {
+            PutUtf16(sequence.codePoint, std::back_inserter(out));
+            i += sequence.length;
+        } else if (bad == BadBytes::Escape) {
+            out.push_back(static_cast<WCHAR>(0xDC00 + p[i]));
             ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t c = 0;
-        char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) { extra = 1; c = b & 0x1F; min = 0x80; }
-        else if (b >= 0xE0 && b <= 0xEF) { extra = 2; c = b & 0x0F; min = 0x800; }
-        else if (b >= 0xF0 && b <= 0xF4) { extra = 3; c = b & 0x07; min = 0x10000; }
-        std::size_t j = 1;
-        for (; extra > 0 && j <= static_cast<std::size_t>(extra) && i + j < n && (p[i + j] & 0xC0) == 0x80; ++j)
-            c = (c << 6) | (p[i + j] & 0x3F);
-        bool valid = extra > 0 && j > static_cast<std::size_t>(extra) && c >= min && c <= 0x10FFFF &&
-                     (c < 0xD800 || c > 0xDFFF);
-        if (!valid) {
-            if (bad == BadBytes::Escape) {
-                out.push_back(static_cast<WCHAR>(0xDC00 + b));
-                ++i;
-            } else {
-                out.push_back(0xFFFD);
-                // A truncated sequence counts as one; a whole but unusable one too.
-                i += extra > 0 ? j : 1;
-            }
-            continue;
-        }
-        i += j;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<WCHAR>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<WCHAR>(0xDC00 + (c & 0x3FF)));
         } else {
-            out.push_back(static_cast<WCHAR>(c));
+            // A truncated sequence counts as one; a whole but unusable one too.
+            out.push_back(0xFFFD);
+            i += sequence.length;
         }
     }
     return out;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 // A lone surrogate has no UTF-8 form: U+FFFD, or, escaping, the byte that
@@ -503,16 +446,16 @@ std::string encodeUtf8(std::u16string_view v, BadBytes bad) {
     out.reserve(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
         char32_t c = v[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < v.size() && v[i + 1] >= 0xDC00 && v[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (v[i + 1] - 0xDC00);
+        if (IsPairAt(v, i)) {
+            c = CodePointOfPair(v[i], v[i + 1]);
             ++i;
         } else if (bad == BadBytes::Escape && c >= 0xDC80 && c <= 0xDCFF) {
             out.push_back(static_cast<char>(c - 0xDC00));
             continue;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (IsSurrogate(c)) {
             c = 0xFFFD;
         }
-        appendUtf8(out, c);
+        PutUtf8(c, std::back_inserter(out));
     }
     return out;
 }

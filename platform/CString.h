@@ -100,6 +100,17 @@ public:
     void ReleaseBuffer(int newLength = -1);
 
     static bool IsWhiteSpace(WCHAR ch) noexcept;
+    // text without the white space at its ends, as Trim takes it off. Inline,
+    // since the message reader trims every line: printable ASCII, most of
+    // any text, is never white space and is told apart at once.
+    static std::u16string_view TrimmedView(std::u16string_view text, bool left = true, bool right = true) noexcept {
+        auto space = [](WCHAR ch) { return (ch <= 0x20 || ch >= 0x85) && IsWhiteSpace(ch); };
+        std::size_t begin = 0;
+        std::size_t end = text.size();
+        while (left && begin < end && space(text[begin])) ++begin;
+        while (right && end > begin && space(text[end - 1])) --end;
+        return text.substr(begin, end - begin);
+    }
 
     // The shared buffer's count and sizes, just before the units.
     struct Header {

@@ -1,6 +1,9 @@
 // Code-page conversions through iconv, in the codeset of the calling thread's locale.
 #include "CodePage.h"
 
+#include "ThreadCodePage.h"
+#include "Utf16.h"
+
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -110,9 +113,6 @@ private:
 
 thread_local std::string Scratch::t_scratch;
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // glibc's converters into a codeset that lacks them drop the language tag
 // characters (U+E0000 to U+E007F) instead of refusing them. The index of the
 // next one in text[from, units), as its surrogate pair, or units.
@@ -221,4 +221,16 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWi
     } catch (const std::bad_alloc&) {
         return Fail(ERROR_OUTOFMEMORY);
     }
+}
+
+bool ToThreadCodePage(const WCHAR* text, int count, std::string& narrow) noexcept {
+    int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, text, count, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) return false;
+    try {
+        narrow.assign(static_cast<std::size_t>(needed), '\0');
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_OUTOFMEMORY);
+        return false;
+    }
+    return WideCharToMultiByte(CP_THREAD_ACP, 0, text, count, narrow.data(), needed, nullptr, nullptr) == needed;
 }

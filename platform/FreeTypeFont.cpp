@@ -3,6 +3,7 @@
 #include "FreeTypeFont.h"
 
 #include "NativeFile.h"
+#include "Utf16.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -164,16 +165,13 @@ std::string CFreeTypeFont::FindFontFile(const std::string& pattern) {
     return file;
 }
 
-static bool isHighSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-static bool isLowSurrogate(WCHAR unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 bool CFreeTypeFont::MeasureText(const WCHAR* text, int count, SIZE& size) {
     std::int64_t width = 0;
     for (int i = 0; i < count; ++i) {
         // An unpaired surrogate is looked up as itself and gets the missing-glyph box.
         char32_t ch = text[i];
-        if (isHighSurrogate(text[i]) && i + 1 < count && isLowSurrogate(text[i + 1])) {
-            ch = 0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (IsPairAt(std::u16string_view(text, static_cast<std::size_t>(count)), static_cast<std::size_t>(i))) {
+            ch = CodePointOfPair(text[i], text[i + 1]);
             ++i;
         }
         std::int32_t advance = 0;

@@ -3,6 +3,7 @@
 
 #include "CodePage.h"
 #include "ShellGuids.h"
+#include "ThreadCodePage.h"
 
 namespace {
 
@@ -157,12 +158,9 @@ bool isAscii(std::u16string_view text) {
 // The text in the thread's code page, '?' for what it cannot hold; nothing
 // when the conversion itself fails.
 std::optional<std::string> threadCodePage(const CString& text) {
-    if (text.IsEmpty()) return std::string();
-    int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, text, text.GetLength(), nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) return std::nullopt;
-    std::string narrow(static_cast<std::size_t>(needed), '\0');
-    if (WideCharToMultiByte(CP_THREAD_ACP, 0, text, text.GetLength(), narrow.data(), needed, nullptr, nullptr) != needed)
-        return std::nullopt;
+    std::string narrow;
+    if (text.IsEmpty()) return narrow;
+    if (!ToThreadCodePage(text, text.GetLength(), narrow)) return std::nullopt;
     return narrow;
 }
 

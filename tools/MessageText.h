@@ -3,6 +3,8 @@
 // must keep (placeholders, escaped characters, accelerator, shortcut).
 #pragma once
 
+#include "Utf16.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,8 +15,6 @@ namespace ilanguage {
 // What a lookup of a key no file defines appends to the key.
 inline constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
 
-inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 // Where the first lone surrogate (half a pair, without its other half) at
 // or after from stands, or npos: it is no character, and UTF-8 cannot hold it.
 std::size_t LoneSurrogateAt(std::u16string_view text, std::size_t from = 0);

@@ -3,6 +3,7 @@
 
 #include "CodePage.h"
 #include "Globals.h"
+#include "ThreadCodePage.h"
 
 #include <cstring>
 #include <new>
@@ -15,7 +16,7 @@ namespace {
 constexpr std::size_t kMaxConvertLength = 0x3FFFFFFF;
 
 thread_local std::vector<WCHAR> t_wideBuffer;
-thread_local std::vector<char> t_narrowBuffer;
+thread_local std::string t_narrowBuffer;
 
 }  // namespace
 
@@ -72,14 +73,5 @@ const char* CQelMSGFunction::ConvertW2A(const WCHAR* text) {
     if (n > kMaxConvertLength) return nullptr;
     // A unit can take more than two bytes (three for Korean in UTF-8), so
     // the buffer is sized to the converted text.
-    int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (needed == 0) return nullptr;
-    try {
-        t_narrowBuffer.assign(static_cast<std::size_t>(needed), '\0');
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    return WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, t_narrowBuffer.data(), needed, nullptr, nullptr) == 0
-               ? nullptr
-               : t_narrowBuffer.data();
+    return ToThreadCodePage(text, -1, t_narrowBuffer) ? t_narrowBuffer.data() : nullptr;
 }

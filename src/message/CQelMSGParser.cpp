@@ -15,17 +15,6 @@ namespace {
 constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
 constexpr std::u16string_view kMarker = u"/**/";
 
-// Most units are printable ASCII, which is never white space.
-bool isWhiteSpace(char16_t ch) noexcept { return (ch <= 0x20 || ch >= 0x85) && CString::IsWhiteSpace(ch); }
-
-std::u16string_view trimmed(std::u16string_view text) noexcept {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isWhiteSpace(text[begin])) ++begin;
-    while (end > begin && isWhiteSpace(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
 // Position of the first unit equal to a or b, or npos.
 std::size_t positionOf(std::u16string_view text, char16_t a, char16_t b) noexcept {
     const char16_t* end = text.data() + text.size();
@@ -235,7 +224,7 @@ void CQelMSGParser::LoadFile(const CString& path, Events& events) {
     try {
         while (stream.ReadLine(line)) {
             events.Line();
-            line = trimmed(line);
+            line = CString::TrimmedView(line);
             if (isBlankOrComment(line)) continue;
             bool reference = DivideOrGetString(line, key, value, written, scratch);
             std::uint32_t hash = m_mapMessage->Hash(key);
@@ -277,7 +266,7 @@ bool CQelMSGParser::DivideOrGetString(std::u16string_view line, std::u16string_v
     std::size_t equals = positionOf(line, u'=');
     std::u16string_view keyPart = equals == std::u16string_view::npos ? std::u16string_view() : line.substr(0, equals);
     std::size_t marker = positionOf(keyPart, u'/') == std::u16string_view::npos ? std::u16string_view::npos : keyPart.find(kMarker);
-    key = trimmed(marker == std::u16string_view::npos ? keyPart : keyPart.substr(marker + kMarker.size()));
+    key = CString::TrimmedView(marker == std::u16string_view::npos ? keyPart : keyPart.substr(marker + kMarker.size()));
 
     // The value part starts one past the key's length, counted from the
     // start of the line, whatever stood there.
@@ -292,7 +281,7 @@ bool CQelMSGParser::DivideOrGetString(std::u16string_view line, std::u16string_v
         return false;
     }
     std::size_t reference = positionOf(valuePart, u'=');
-    value = trimmed(reference == std::u16string_view::npos ? valuePart : valuePart.substr(reference + 1));
+    value = CString::TrimmedView(reference == std::u16string_view::npos ? valuePart : valuePart.substr(reference + 1));
     written = value;
     return true;
 }

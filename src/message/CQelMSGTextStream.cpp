@@ -7,6 +7,7 @@
 #include "filectrl/ByteOrderMark.h"
 #include "SystemError.h"
 #include "UnitScan.h"
+#include "Utf16.h"
 
 #include <algorithm>
 #include <bit>
@@ -47,16 +48,7 @@ char16_t* putReplacement(char16_t* out, Replacements* noted) {
 }
 
 char16_t* putCodePoint(char16_t* out, char32_t c, Replacements* noted) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        out = putReplacement(out, noted);
-    } else if (c >= 0x10000) {
-        c -= 0x10000;
-        *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
-        *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-        *out++ = static_cast<char16_t>(c);
-    }
-    return out;
+    return c > 0x10FFFF || IsSurrogate(c) ? putReplacement(out, noted) : PutUtf16(c, out);
 }
 
 // Decodes UTF-8 with the platform's rule (each broken sequence becomes one
@@ -71,23 +63,10 @@ std::size_t decodeUtf8(const unsigned char* p, std::size_t n, bool final, char16
             ++i;
             continue;
         }
-        std::size_t extra = 0;
-        char32_t c = 0;
-        char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) { extra = 1; c = b & 0x1F; min = 0x80; }
-        else if (b >= 0xE0 && b <= 0xEF) { extra = 2; c = b & 0x0F; min = 0x800; }
-        else if (b >= 0xF0 && b <= 0xF4) { extra = 3; c = b & 0x07; min = 0x10000; }
-        else { out = putReplacement(out, noted); ++i; continue; }
-        std::size_t j = 1;
-        for (; j <= extra && i + j < n && (p[i + j] & 0xC0) == 0x80; ++j) c = (c << 6) | (p[i + j] & 0x3F);
-        if (j <= extra) {
-            if (i + j == n && !final) break;
-            out = putReplacement(out, noted);
-            i += j;
-            continue;
-        }
-        i += j;
-        out = c < min ? putReplacement(out, noted) : putCodePoint(out, c, noted);
+        Utf8Sequence sequence = ReadUtf8Sequence(p + i, n - i);
+        if (sequence.kind == Utf8Sequence::kCut && !final) break;
+        i += sequence.length;
+        out = sequence.kind == Utf8Sequence::kValid ? PutUtf16(sequence.codePoint, out) : putReplacement(out, noted);
     }
     return i;
 }
