@@ -2,6 +2,7 @@
 #include "CFileFind.h"
 
 #include "NativeFolder.h"
+#include "WindowsPath.h"
 #include "NativePath.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ bool CFileFind::MatchesPattern(const CString& name, const CString& pattern) {
 BOOL CFileFind::FindFile(const WCHAR* pattern) {
     Close();
     CString full = pattern == nullptr ? CString(u"*.*") : CString(pattern);
-    int cut = std::max(full.ReverseFind(u'\\'), full.ReverseFind(u'/')) + 1;
+    int cut = static_cast<int>(LastComponentStart(full.View(), true));
     CString namePattern = full.Mid(cut);
     if (namePattern.IsEmpty()) return FALSE;
     m_strRoot = full.Left(cut);

@@ -3,6 +3,7 @@
 
 #include "CFileStatus.h"
 #include "SystemError.h"
+#include "WindowsPath.h"
 #include "NativeFolder.h"
 #include "NativePath.h"
 
@@ -10,10 +11,6 @@
 #include <string>
 
 namespace {
-
-bool isSeparator(WCHAR c) {
-    return c == u'\\' || c == u'/';
-}
 
 // Copies part into buffer when it fits with its terminator.
 bool putPart(std::u16string_view part, WCHAR* buffer, std::size_t size) {
@@ -42,15 +39,11 @@ int _wsplitpath(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* d
 
     std::u16string_view rest(path);
     std::u16string_view drivePart;
-    if (rest.size() >= 2 && rest[1] == u':') {
+    if (StartsWithDrive(rest)) {
         drivePart = rest.substr(0, 2);
         rest.remove_prefix(2);
     }
-    std::size_t lastSeparator = std::u16string_view::npos;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (isSeparator(rest[i])) lastSeparator = i;
-    }
-    std::size_t nameStart = lastSeparator == std::u16string_view::npos ? 0 : lastSeparator + 1;
+    std::size_t nameStart = LastComponentStart(rest, true);
     std::u16string_view dirPart = rest.substr(0, nameStart);
     std::u16string_view leaf = rest.substr(nameStart);
     std::size_t dot = leaf.rfind(u'.');

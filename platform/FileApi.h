@@ -14,7 +14,7 @@ constexpr std::size_t _MAX_DIR = 256;
 constexpr std::size_t _MAX_FNAME = 256;
 constexpr std::size_t _MAX_EXT = 256;
 
-// Splits a path into drive ("C:"), folder (with its leading and trailing
+// Splits a path into drive ("C:", an ASCII letter and a colon), folder (with its leading and trailing
 // separators, '\' or '/'), file name and extension (with its dot):
 //   C:\Links\app.lnk => C: + \Links\ + app + .lnk
 // A part may be skipped with a null buffer and size 0. Returns 0, or ERANGE

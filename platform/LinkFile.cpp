@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "ShellGuids.h"
 #include "ThreadCodePage.h"
+#include "WindowsPath.h"
 
 namespace {
 
@@ -63,9 +64,7 @@ void patchSize16(std::string& structure) {
     structure[1] = static_cast<char>(structure.size() >> 8);
 }
 
-bool isDrivePath(const CString& path) {
-    return path.GetLength() >= 3 && path.GetAt(1) == u':' && path.GetAt(2) == u'\\';
-}
+bool isDrivePath(const CString& path) { return StartsWithDriveRoot(path.View()); }
 
 std::string asciiName(std::u16string_view name) {
     std::string out;

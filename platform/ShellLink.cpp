@@ -4,6 +4,7 @@
 
 #include "LinkFile.h"
 #include "SystemError.h"
+#include "WindowsPath.h"
 #include "FileReplace.h"
 #include "NativeStatus.h"
 
@@ -63,11 +64,9 @@ CString linkTargetOf(const WCHAR* file) {
     CString path(file);
     path.Replace(u'/', u'\\');
     if (path.IsEmpty() || path.GetLength() >= MAX_PATH) return CString();
-    bool network = path.Left(2) == u"\\\\";
-    bool driveRelative = path.GetLength() >= 2 && path.GetAt(1) == u':' && path.Mid(2, 1) != u"\\";
-    if (network || driveRelative) return CString();
-    bool absolute = path.GetAt(0) == u'\\' || (path.GetLength() >= 2 && path.GetAt(1) == u':');
-    if (absolute) return path;
+    bool driveRelative = StartsWithDrive(path.View()) && !StartsWithDriveRoot(path.View());
+    if (StartsWithShare(path.View()) || driveRelative) return CString();
+    if (path.GetAt(0) == kPathSeparator || StartsWithDriveRoot(path.View())) return path;
     CString rooted = GetCurrentFolder() + u"\\" + path;
     return rooted.GetLength() >= MAX_PATH ? CString() : rooted;
 }

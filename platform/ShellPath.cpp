@@ -3,6 +3,7 @@
 #include "ShellPath.h"
 
 #include "CString.h"
+#include "WindowsPath.h"
 
 #include <cstddef>
 #include <string>
@@ -13,7 +14,7 @@ namespace {
 
 using Text = std::u16string_view;
 
-constexpr WCHAR kSeparator = u'\\';
+constexpr WCHAR kSeparator = kPathSeparator;
 
 // Inputs too are refused beyond MAX_PATH units, NUL included (their documented maximum).
 bool FitsMaxPath(std::size_t length) { return length < static_cast<std::size_t>(MAX_PATH); }
@@ -30,13 +31,6 @@ BOOL WriteResult(LPWSTR buffer, const std::u16string& text) {
     buffer[text.size()] = 0;
     return TRUE;
 }
-
-bool IsAsciiLetter(WCHAR c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-
-// Undocumented: only an ASCII letter names a drive.
-bool StartsWithDrive(Text path) { return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == u':'; }
-
-bool StartsWithUnc(Text path) { return path.size() >= 2 && path[0] == kSeparator && path[1] == kSeparator; }
 
 std::size_t NextSeparatorOrEnd(Text path, std::size_t from) {
     std::size_t at = path.find(kSeparator, from);
@@ -66,7 +60,7 @@ bool SameNoCase(Text a, Text b) { return CString::CompareNoCase(a, b) == 0; }
 // The part of a path that ".." never removes: C:\, C:, \, \\server\share\.
 std::size_t RootLength(Text path) {
     std::size_t root = 0;
-    if (StartsWithUnc(path)) {
+    if (StartsWithShare(path)) {
         root = UncRootLength(path);
     } else if (StartsWithDrive(path)) {
         root = 2;
@@ -96,7 +90,7 @@ struct SplitPath {
 SplitPath Split(Text path) {
     SplitPath split;
     std::size_t at = 0;
-    if (StartsWithUnc(path)) {
+    if (StartsWithShare(path)) {
         split.kind = RootKind::Unc;
         at = UncRootLength(path);
         split.components.push_back({path.substr(0, at), 0});

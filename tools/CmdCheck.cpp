@@ -7,6 +7,7 @@
 #include "MessageText.h"
 #include "Output.h"
 #include "Reasons.h"
+#include "WindowsPath.h"
 
 #include <algorithm>
 #include <deque>
@@ -108,10 +109,8 @@ bool isWhiteSpace(char16_t c) { return (c <= 0x20 || c >= 0x85) && CString::IsWh
 
 // A word that starts as a Windows path does: a drive (C:\) or a share (\\server).
 bool looksLikePath(std::u16string_view word) {
-    bool drive = word.size() >= 3 && ((word[0] | 0x20) >= u'a' && (word[0] | 0x20) <= u'z') && word[1] == u':' &&
-                 word[2] == u'\\';
-    bool share = word.size() >= 3 && word[0] == u'\\' && word[1] == u'\\' && word[2] != u'\\' && !isWhiteSpace(word[2]);
-    return drive || share;
+    bool share = StartsWithShare(word) && word.size() >= 3 && word[2] != kPathSeparator && !isWhiteSpace(word[2]);
+    return StartsWithDriveRoot(word) || share;
 }
 
 class CheckListener : public CQelMSGLoadListener {

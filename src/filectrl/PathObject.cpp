@@ -1,6 +1,8 @@
 // The path object: one path kept as folder part, name and extension.
 #include "CQelMSGFileCtrl.h"
 
+#include "WindowsPath.h"
+
 CQelMSGFileCtrl::CQelMSGFileCtrl() { SetFilePathNameExt(u""); }
 
 CQelMSGFileCtrl::CQelMSGFileCtrl(const WCHAR* path) { SetFilePathNameExt(path); }
@@ -23,12 +25,9 @@ void CQelMSGFileCtrl::SetFilePathNameExt(const WCHAR* path) {
     m_strFileExt.Empty();
 
     CString text(path);
-    CString namePart = text;
-    int lastBackslash = text.ReverseFind(u'\\');
-    if (lastBackslash >= 0) {
-        m_strFilePath = text.Left(lastBackslash + 1);
-        namePart = text.Mid(lastBackslash + 1);
-    }
+    int nameStart = static_cast<int>(LastComponentStart(text.View()));
+    m_strFilePath = text.Left(nameStart);
+    CString namePart = text.Mid(nameStart);
 
     // Only the name part is searched, so periods in folder names never count.
     int lastPeriod = namePart.ReverseFind(u'.');
@@ -65,6 +64,6 @@ bool CQelMSGFileCtrl::GetFileStatus(CFileStatus& status) { return CFile::GetStat
 CString CQelMSGFileCtrl::GetLastPathItem(const CString& path) {
     CString rest = path;
     // One closing backslash is dropped, so a folder path names its folder.
-    if (!rest.IsEmpty() && rest.GetAt(rest.GetLength() - 1) == u'\\') rest = rest.Left(rest.GetLength() - 1);
-    return rest.Mid(rest.ReverseFind(u'\\') + 1);
+    if (!rest.IsEmpty() && rest.GetAt(rest.GetLength() - 1) == kPathSeparator) rest = rest.Left(rest.GetLength() - 1);
+    return rest.Mid(static_cast<int>(LastComponentStart(rest.View())));
 }

@@ -2,19 +2,20 @@
 // reference path, through the shell's path functions.
 #include "CQelMSGFileCtrl.h"
 #include "ShellPath.h"
+#include "WindowsPath.h"
 
 namespace {
 
 // The reference's text before its last backslash; one without a backslash serves whole.
 CString BaseFolder(const CString& reference) {
-    int last = reference.ReverseFind(u'\\');
-    return last < 0 ? reference : reference.Left(last);
+    int start = static_cast<int>(LastComponentStart(reference.View()));
+    return start == 0 ? reference : reference.Left(start - 1);
 }
 
 // Cuts the folder back to its text before its last backslash, or to nothing.
 void ClimbOneFolder(CString& folder) {
-    int last = folder.ReverseFind(u'\\');
-    folder = last < 0 ? CString() : folder.Left(last);
+    int start = static_cast<int>(LastComponentStart(folder.View()));
+    folder = start == 0 ? CString() : folder.Left(start - 1);
 }
 
 // Where the next parent step starts: the first "../", else the first "..\", else -1.

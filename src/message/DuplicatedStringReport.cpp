@@ -7,6 +7,7 @@
 #include "KnownFolder.h"
 #include "NativeFile.h"
 #include "NativePath.h"
+#include "WindowsPath.h"
 
 #include <algorithm>
 #include <climits>
@@ -82,8 +83,8 @@ void WriteTextMode(CNativeOutput& out, std::string_view bytes) {
 // The part of path after its last backslash, the backslash looked for only
 // up to the first NUL: C:\msg\common.txt => common.txt, C:\msg\ => "".
 CString FileNamePart(const CString& path) {
-    CString beforeNul(path.GetString());
-    return beforeNul.Mid(beforeNul.ReverseFind(u'\\') + 1);
+    std::u16string_view beforeNul(path.GetString());
+    return CString(beforeNul.substr(LastComponentStart(beforeNul)));
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ TEST(FileApiTest, SplitPathParts) {
         {u"trailing.", u"", u"", u"trailing", u"."},
         {u".hidden", u"", u"", u"", u".hidden"},
         {u"C:\\dir\\", u"C:", u"\\dir\\", u"", u""},
+        {u"z:x", u"z:", u"", u"x", u""},
+        {u"1:\\dir\\x", u"", u"1:\\dir\\", u"x", u""},  // only a letter names a drive
         {u"", u"", u"", u"", u""},
     };
     for (const Case& c : cases) {
