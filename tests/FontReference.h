@@ -2,7 +2,8 @@
 // to check what the library's device context reports.
 #pragma once
 
-#include <fontconfig/fontconfig.h>
+#include "RunProgram.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -11,22 +12,11 @@
 
 namespace testsupport {
 
-// The file fontconfig matches best for pattern; empty when none.
+// The file fontconfig matches best for pattern, as its own fc-match tells
+// it; empty when none.
 inline std::string FontFileFor(const char* pattern) {
-    std::string file;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    FcConfigSubstitute(config, wanted, FcMatchPattern);
-    FcDefaultSubstitute(wanted);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(config, wanted, &result)) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(wanted);
-    FcConfigDestroy(config);
-    return file;
+    ProgramRun run = RunProgram({"fc-match", "--format=%{file}", pattern});
+    return run.status == 0 ? run.out : std::string();
 }
 
 // One face at one pixel size; Width sums each character's rounded advance.

@@ -1,4 +1,3 @@
 # The device context tests measure with FreeType themselves, to compare.
 find_package(Freetype REQUIRED)
-find_package(Fontconfig REQUIRED)
-target_link_libraries(test_platform PRIVATE Freetype::Freetype Fontconfig::Fontconfig)
+target_link_libraries(test_platform PRIVATE Freetype::Freetype)

@@ -6,5 +6,4 @@ target_link_libraries(test_tools PRIVATE nlohmann_json::nlohmann_json)
 target_compile_definitions(test_tools PRIVATE ILANGUAGE_VERSION="${PROJECT_VERSION}")
 # Path widths are checked against FreeType's own advances.
 find_package(Freetype REQUIRED)
-find_package(Fontconfig REQUIRED)
-target_link_libraries(test_tools PRIVATE Freetype::Freetype Fontconfig::Fontconfig)
+target_link_libraries(test_tools PRIVATE Freetype::Freetype)
