@@ -61,6 +61,12 @@ protected:
     std::string Native(const std::string& name) const { return (m_dir / name).string(); }
     // The same path as the library sees it (UTF-16; '/' is fine, the OS mapping keeps it).
     CString Path(const std::string& name) const { return CString::FromUtf8(Native(name)); }
+    // The path in the library's own form, with backslashes; the folder itself for "".
+    CString Backslashed(const std::string& name = "") const {
+        CString path = CString::FromUtf8(name.empty() ? m_dir.string() : Native(name));
+        path.Replace(u'/', u'\\');
+        return path;
+    }
 
     void WriteBytes(const std::string& name, std::string_view bytes) const {
         std::ofstream out(Native(name), std::ios::binary | std::ios::trunc);

@@ -44,21 +44,6 @@ TEST_F(FileCopyTest, OverwritesAnExistingDestination) {
     EXPECT_EQ(ReadBytes("destination"), "short");
 }
 
-TEST_F(FileCopyTest, MissingSourceOrFolderSourceCreatesNothing) {
-    std::filesystem::create_directory(m_dir / "folder");
-    EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(Path("missing"), Path("d1")));
-    EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(Path("folder"), Path("d2")));
-    EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(nullptr, Path("d3")));
-    for (const char* name : {"d1", "d2", "d3"}) EXPECT_FALSE(std::filesystem::exists(m_dir / name)) << name;
-}
-
-// Failed reads and writes of the data are the system-call fault tests'.
-TEST_F(FileCopyTest, UnusableDestinationsGiveFalse) {
-    WriteBytes("source", std::string(100000, 'x'));
-    EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(Path("source"), Path("missing\\destination")));
-    EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(Path("source"), nullptr));
-}
-
 // Where the kernel's copy call declines (a pipe) or reports nothing to copy
 // (a file whose size the kernel gives as 0), the block copy carries on.
 TEST_F(FileCopyTest, CopiesWhereTheKernelCallCannot) {
@@ -98,8 +83,7 @@ TEST_F(FileCopyTest, RefusesToCopyAFileOntoItself) {
     std::filesystem::create_directory(m_dir / "sub");
     std::filesystem::create_hard_link(m_dir / "a.txt", m_dir / "hard.txt");
     std::filesystem::create_symlink(m_dir / "a.txt", m_dir / "soft.txt");
-    CString backslashed = Path("a.txt");
-    backslashed.Replace(u'/', u'\\');
+    CString backslashed = Backslashed("a.txt");
     struct Case {
         const char* what;
         CString destination;

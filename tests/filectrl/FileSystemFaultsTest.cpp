@@ -25,11 +25,7 @@ namespace {
 class FileSystemFaultsTest : public testsupport::TempDirTest {
 protected:
     // The temporary folder as the library writes it, with backslashes.
-    std::u16string Root() const {
-        std::u16string root(CString::FromUtf8(m_dir.string()).View());
-        for (char16_t& c : root) c = c == u'/' ? u'\\' : c;
-        return root + u"\\";
-    }
+    std::u16string Root() const { return std::u16string(Backslashed().View()) + u"\\"; }
     static std::string NativeOf(const std::u16string& path) {
         std::string native = CString(path).ToUtf8();
         for (char& c : native) c = c == '\\' ? '/' : c;
@@ -38,21 +34,36 @@ protected:
     static std::u16string Parent(const std::u16string& path) { return path.substr(0, path.rfind(u'\\')); }
 };
 
-// A failed copy touches nothing but, at most, its own destination.
+// A failed copy touches nothing but, at most, its own destination. A FIFO
+// source is refused at once: opening one for reading waits for a writer.
 TEST_F(FileSystemFaultsTest, FailedCopiesLeaveSourceAndFoldersAlone) {
     WriteBytes("source", std::string(1 << 20, 's'));
     std::filesystem::create_directory(m_dir / "folder");
+    testsupport::MakeFifo(Native("fifo"));
+    const CString source = Path("source");
+    const CString missing = Path("missing");
+    const CString folder = Path("folder");
+    const CString fifo = Path("fifo");
+    const CString into = Path("d");
+    const CString deep = Path("missing/sub/copy");
     struct Case {
         const char* what;
-        CString source;
-        CString destination;
+        const WCHAR* source;
+        const WCHAR* destination;
     } cases[] = {
-        {"from a folder", Path("folder"), Path("from-folder")},
-        {"into a missing folder", Path("source"), Path("missing/sub/copy")},
+        {"from nothing", missing, into},       {"from a folder", folder, into}, {"from a FIFO", fifo, into},
+        {"from no path", nullptr, into},       {"into a missing folder", source, deep},
+        {"to no path", source, nullptr},
     };
-    for (const Case& c : cases) EXPECT_FALSE(CQelMSGFileCtrl::CopyFileW(c.source, c.destination)) << c.what;
+    for (const Case& c : cases) {
+        auto copied = std::make_shared<bool>(true);
+        EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(20), [=] {
+            *copied = CQelMSGFileCtrl::CopyFileW(c.source, c.destination);
+        })) << c.what;
+        EXPECT_FALSE(*copied) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "d")) << c.what;
+    }
     EXPECT_EQ(ReadBytes("source"), std::string(1 << 20, 's'));
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "from-folder"));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "missing"));
     EXPECT_EQ(std::filesystem::directory_iterator(m_dir / "folder"), std::filesystem::directory_iterator());
 }
@@ -114,19 +125,6 @@ TEST_F(FileSystemFaultsTest, ACopyThatFailsPartWayLeavesNoTrace) {
         EXPECT_EQ(child.exitCode, 0) << source << ": a copy past the limit succeeded";
         EXPECT_TRUE(DestinationAsBefore(m_dir / "out", old)) << source;
     }
-}
-
-// Opening a FIFO for reading waits for a writer; a copy from one must be
-// refused at once, as from any source that is not a regular file.
-TEST_F(FileSystemFaultsTest, CopyFromAFifoIsRefusedWithoutBlocking) {
-    ASSERT_EQ(::mkfifo(Native("fifo").c_str(), 0600), 0);
-    CString fifo = Path("fifo");
-    CString copy = Path("copy");
-    testsupport::ChildResult child = testsupport::RunInChild(
-        [&](std::string&) { return CQelMSGFileCtrl::CopyFileW(fifo, copy) ? 1 : 0; }, std::chrono::seconds(20));
-    EXPECT_TRUE(child.finished) << "CopyFileW blocked on a FIFO";
-    EXPECT_EQ(child.exitCode, 0);
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "copy"));
 }
 
 // 4,000 ASCII units stay under the system's path limit: every function

@@ -13,12 +13,6 @@ namespace {
 
 class FolderOperationsTest : public testsupport::TempDirTest {
 protected:
-    // The temporary folder in the library's form: backslash separators.
-    CString Backslashed(const std::string& name = "") const {
-        CString path = CString::FromUtf8(name.empty() ? m_dir.string() : Native(name));
-        path.Replace(u'/', u'\\');
-        return path;
-    }
     static std::vector<std::string> Names(const CStringArray& names) {
         std::vector<std::string> out;
         for (int i = 0; i < names.GetSize(); ++i) out.push_back(names[i].ToUtf8());

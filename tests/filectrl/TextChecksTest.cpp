@@ -45,9 +45,7 @@ TEST_F(TextChecksTest, FileExistsForFilesAndFoldersOnly) {
 
 TEST_F(TextChecksTest, FileExistsTakesBackslashPaths) {
     WriteBytes("a.txt", "x");
-    CString path = Path("a.txt");
-    path.Replace(u'/', u'\\');
-    EXPECT_TRUE(CQelMSGFileCtrl::FileExists(path));
+    EXPECT_TRUE(CQelMSGFileCtrl::FileExists(Backslashed("a.txt")));
 }
 
 TEST_F(TextChecksTest, ReadOnlyFollowsTheWriteBits) {

@@ -81,26 +81,6 @@ protected:
 
 }  // namespace
 
-TEST_F(MessageFileFaultsTest, FolderIsSkipped) {
-    std::filesystem::create_directory(m_dir / "folder.txt");
-    EXPECT_TRUE(LoadOddThenGood("folder.txt"));
-}
-
-TEST_F(MessageFileFaultsTest, SymbolicLinkLoopIsSkipped) {
-    std::filesystem::create_symlink(m_dir / "b.txt", m_dir / "a.txt");
-    std::filesystem::create_symlink(m_dir / "a.txt", m_dir / "b.txt");
-    EXPECT_TRUE(LoadOddThenGood("a.txt"));
-}
-
-// Opening a FIFO for reading waits for a writer; Load must not.
-TEST_F(MessageFileFaultsTest, FifoIsSkippedWithoutBlocking) {
-    ASSERT_EQ(::mkfifo(Native("fifo.txt").c_str(), 0644), 0);
-    testsupport::ChildResult child = testsupport::RunInChild(
-        [&](std::string&) { return LoadOddThenGood("fifo.txt") ? 0 : 1; }, std::chrono::seconds(20));
-    EXPECT_TRUE(child.finished) << "Load blocked on a FIFO";
-    EXPECT_EQ(child.exitCode, 0);
-}
-
 // Mode 000 stops only users other than root, so as root the check runs as
 // nobody in a child process.
 TEST_F(MessageFileFaultsTest, UnreadableFileIsSkipped) {

@@ -90,7 +90,10 @@ TEST_F(ParserTest, UnreadableFilesAreSkipped) {
     std::filesystem::create_directory(m_dir / "folder.txt");
     testsupport::MakeFifo(Native("fifo.txt"));
     testsupport::MakeSocketFile(Native("socket.txt"));
-    for (const char* name : {"good1.txt", "missing.txt", "nomark.txt", "folder.txt", "fifo.txt", "socket.txt", "good2.txt"}) {
+    std::filesystem::create_symlink(m_dir / "loop2.txt", m_dir / "loop1.txt");
+    std::filesystem::create_symlink(m_dir / "loop1.txt", m_dir / "loop2.txt");
+    for (const char* name :
+         {"good1.txt", "missing.txt", "nomark.txt", "folder.txt", "fifo.txt", "socket.txt", "loop1.txt", "good2.txt"}) {
         m_parser.AddPath(Path(name));
     }
     bool loaded = false;
@@ -103,9 +106,7 @@ TEST_F(ParserTest, UnreadableFilesAreSkipped) {
 
 TEST_F(ParserTest, BackslashPathsReachTheFile) {
     WriteUtf16("a.txt", u"A = \"1\"\r\n");
-    CString path = Path("a.txt");
-    path.Replace(u'/', u'\\');
-    m_parser.AddPath(path);
+    m_parser.AddPath(Backslashed("a.txt"));
     EXPECT_TRUE(m_parser.Load());
     EXPECT_TRUE(Has(u"A", u"1"));
 }

@@ -92,9 +92,7 @@ TEST_F(FileApiFilesTest, AttributesOfFilesAndFolders) {
     EXPECT_EQ(GetFileAttributesW(Path("file.txt")), FILE_ATTRIBUTE_ARCHIVE);
     EXPECT_EQ(GetFileAttributesW(Path(".hidden")), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(GetFileAttributesW(Path("folder")), FILE_ATTRIBUTE_DIRECTORY);
-    CString backslashed = Path("folder");
-    backslashed.Replace(u'/', u'\\');
-    EXPECT_EQ(GetFileAttributesW(backslashed + u"\\"), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributesW(Backslashed("folder") + u"\\"), FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(GetFileAttributesW(Path("missing")), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesW(Path("file.txt\\")), INVALID_FILE_ATTRIBUTES) << "a file is no folder";
     ASSERT_EQ(::chmod(Native("file.txt").c_str(), 0444), 0);
