@@ -5,7 +5,7 @@
 #include "CQelMSGFileCtrl.h"
 #include "CQelMSGTable.h"
 #include "CodePage.h"
-#include "UnitScan.h"
+#include "Scans.h"
 
 #include <algorithm>
 #include <cstdint>

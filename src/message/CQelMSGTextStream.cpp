@@ -6,7 +6,7 @@
 #include "NativeFile.h"
 #include "filectrl/ByteOrderMark.h"
 #include "SystemError.h"
-#include "UnitScan.h"
+#include "Scans.h"
 #include "Utf16.h"
 
 #include <algorithm>
