@@ -5,6 +5,7 @@
 #include "CQelMSGFileCtrl.h"
 #include "CQelMSGTable.h"
 #include "CodePage.h"
+#include "LoadEvents.h"
 #include "Scans.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
 constexpr std::u16string_view kMarker = u"/**/";
 
 // Position of the first unit equal to a or b, or npos.
@@ -61,104 +61,6 @@ CString markedKey(std::u16string_view key) {
     return out;
 }
 
-struct Inserted {
-    bool added;     // false: the key was there, with its first text
-    bool resolved;  // a reference whose key was there
-};
-
-// Adds one entry as a line-by-line reading does: a reference takes the text
-// its key has now, or the marked key when that is not defined. stored, if
-// given, views an added entry in the table.
-Inserted insertEntry(CQelMSGTable& table, std::u16string_view key, std::uint32_t hash, std::u16string_view value,
-                     bool reference, std::uint32_t referenceHash, std::u16string& scratch,
-                     CQelMSGTable::Stored* stored = nullptr) {
-    if (reference) {
-        CQelMSGTable::Sharing shared = table.InsertSharing(key, hash, value, referenceHash, stored);
-        if (shared != CQelMSGTable::Sharing::kNoTarget) return {shared == CQelMSGTable::Sharing::kAdded, true};
-        scratch.assign(value).append(kUnregistered);
-        value = scratch;
-    }
-    return {table.Insert(key, hash, value, stored), !reference};
-}
-
-// Entries parsed ahead of their insertion: the index slots they need are
-// fetched from memory while the next lines are parsed, instead of one miss
-// at a time. They are inserted in file order, each reference resolved then,
-// so the table is the one a line-by-line reading gives.
-class PendingEntries {
-public:
-    static constexpr std::size_t kCapacity = 16;
-
-    bool IsFull() const noexcept { return m_count == kCapacity; }
-
-    // Copies key and value, which view the reader's buffer. referenceHash is
-    // the hash of value when value names a key (reference), else unused.
-    void Add(std::u16string_view key, std::uint32_t hash, std::u16string_view value, bool reference,
-             std::uint32_t referenceHash) {
-        std::size_t keyAt = m_units.size();
-        m_units.append(key).append(value);
-        m_entries[m_count++] = {keyAt, key.size(), value.size(), hash, referenceHash, reference};
-    }
-
-    // Inserts every entry in order and empties the list.
-    void InsertInto(CQelMSGTable& table, std::u16string& scratch) {
-        for (std::size_t i = 0; i < m_count; ++i) {
-            const Entry& e = m_entries[i];
-            std::u16string_view key(m_units.data() + e.key, e.keyLength);
-            std::u16string_view value(m_units.data() + e.key + e.keyLength, e.valueLength);
-            insertEntry(table, key, e.hash, value, e.reference, e.referenceHash, scratch);
-        }
-        m_count = 0;
-        m_units.clear();
-    }
-
-private:
-    struct Entry {
-        std::size_t key;  // where the key starts in m_units; the value follows it
-        std::size_t keyLength;
-        std::size_t valueLength;
-        std::uint32_t hash;
-        std::uint32_t referenceHash;
-        bool reference;  // the value names the key whose text it takes
-    };
-
-    Entry m_entries[kCapacity];
-    std::size_t m_count = 0;
-    std::u16string m_units;
-};
-
-// Load as a host calls it: nothing is gathered, entries are batched.
-struct Unobserved {
-    static constexpr bool kListening = false;
-    void Skipped(const CString&, DWORD) {}
-    void Started(const CString&) {}
-    void Line() {}
-    void Ended() {}
-};
-
-// Load with a listener: each line's facts gathered and told, each entry
-// inserted at once so that its outcome is told in file order.
-struct Observed {
-    static constexpr bool kListening = true;
-    CQelMSGLoadListener& listener;
-    CQelMSGLineFacts facts;
-    std::size_t told = 0;  // the last line number told
-
-    void Skipped(const CString& path, DWORD code) { listener.OnFileSkipped(path, code); }
-    void Started(const CString& path) {
-        told = 0;
-        listener.OnFileStarted(path);
-    }
-    void Line() {
-        told = facts.number;
-        listener.OnLine(facts);
-    }
-    // A U+FFFF at the start of a line ends the reading without a line.
-    void Ended() {
-        if (facts.number > told) Line();
-    }
-};
-
 }  // namespace
 
 CQelMSGParser::CQelMSGParser() : m_mapMessage(std::make_unique<CQelMSGTable>()) {}
@@ -185,12 +87,12 @@ void CQelMSGLoadListener::OnLine(const CQelMSGLineFacts&) {}
 void CQelMSGLoadListener::OnEntry(const CQelMSGLineFacts&, const CQelMSGEntryFacts&) {}
 
 bool CQelMSGParser::Load() {
-    Unobserved events;
+    Unobserved events(*m_mapMessage);
     return LoadAll(events);
 }
 
 bool CQelMSGParser::Load(CQelMSGLoadListener& listener) {
-    Observed events{listener, {}, 0};
+    Observed events(*m_mapMessage, listener);
     return LoadAll(events);
 }
 
@@ -215,49 +117,26 @@ void CQelMSGParser::LoadFile(const CString& path, Events& events) {
     if (!stream.Open(path)) return events.Skipped(path, GetLastError());
     if constexpr (Events::kListening) stream.Observe(&events.facts);
     events.Started(path);
-    std::u16string scratch;
-    PendingEntries pending;
+    std::u16string scratch;  // for unescaped texts
     std::u16string_view line;
-    std::u16string_view key;
-    std::u16string_view value;
-    std::u16string_view written;
+    ParsedEntry entry;
     try {
         while (stream.ReadLine(line)) {
             events.Line();
             line = CString::TrimmedView(line);
             if (isBlankOrComment(line)) continue;
-            bool reference = DivideOrGetString(line, key, value, written, scratch);
-            std::uint32_t hash = m_mapMessage->Hash(key);
-            std::uint32_t referenceHash = reference ? m_mapMessage->Hash(value) : 0;
-            if constexpr (Events::kListening) {
-                CQelMSGTable::Stored stored;
-                Inserted inserted =
-                    insertEntry(*m_mapMessage, key, hash, value, reference, referenceHash, scratch, &stored);
-                CQelMSGEntryFacts entry{key, written, value, {}, reference, inserted.added,
-                                        reference && inserted.resolved};
-                if (inserted.added) {
-                    entry.text = stored.text;
-                    entry.storedKey = stored.key;
-                } else if (reference && inserted.resolved) {
-                    m_mapMessage->Find(value, referenceHash, entry.text);
-                } else if (reference) {
-                    entry.text = scratch;  // the marked key, made there
-                }
-                events.listener.OnEntry(events.facts, entry);
-                continue;
-            }
-            m_mapMessage->Prefetch(hash);
-            if (reference) m_mapMessage->Prefetch(referenceHash);
-            pending.Add(key, hash, value, reference, referenceHash);
-            if (pending.IsFull()) pending.InsertInto(*m_mapMessage, scratch);
+            entry.reference = DivideOrGetString(line, entry.key, entry.value, entry.written, scratch);
+            entry.hash = m_mapMessage->Hash(entry.key);
+            entry.referenceHash = entry.reference ? m_mapMessage->Hash(entry.value) : 0;
+            events.Entry(entry);
         }
         events.Ended();
     } catch (...) {
         // What was read before the failure stays in the table.
-        pending.InsertInto(*m_mapMessage, scratch);
+        events.Flush();
         throw;
     }
-    pending.InsertInto(*m_mapMessage, scratch);
+    events.Flush();
 }
 
 bool CQelMSGParser::DivideOrGetString(std::u16string_view line, std::u16string_view& key,
