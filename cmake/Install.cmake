@@ -8,11 +8,10 @@ include(CMakePackageConfigHelpers)
 set(ILANGUAGE_PUBLIC_HEADERS
   include/CQelMSGFileCtrl.h include/CQelMSGFunction.h include/CQelMSGInfo.h include/CQelMSGParser.h
   platform/AfxException.h platform/CArray.h platform/CDC.h platform/CFileFind.h platform/CFileStatus.h
-  platform/CString.h platform/CodePage.h platform/Com.h platform/FileApi.h platform/FreeTypeFont.h
-  platform/KnownFolder.h platform/QelExport.h platform/ShellGuids.h platform/ShellLink.h platform/ShellPath.h
-  platform/WinTypes.h
+  platform/CString.h platform/FreeTypeFont.h platform/LastError.h platform/WinTypes.h
   qel_link/ILanguageLib.h)
 list(TRANSFORM ILANGUAGE_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/)
+list(APPEND ILANGUAGE_PUBLIC_HEADERS ${ILANGUAGE_GENERATED_INCLUDE_DIR}/QelExport.h)
 install(FILES ${ILANGUAGE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ILanguage)
 install(TARGETS ILanguage QEL_link EXPORT ILanguageTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -1,8 +1,9 @@
 // Code-page conversions as the kernel offers them: UTF-16 to and from the
-// narrow encoding of the calling thread, with a last-error code per thread.
+// narrow encoding of the calling thread, failing with the thread's last
+// error. Internal to the library: a host has its own.
 #pragma once
 
-#include "QelExport.h"
+#include "LastError.h"
 #include "WinTypes.h"
 
 // The calling thread's code page: the codeset of the thread's locale
@@ -12,10 +13,6 @@ constexpr UINT CP_THREAD_ACP = 3;
 constexpr DWORD ERROR_ARITHMETIC_OVERFLOW = 534;
 constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 
-// The calling thread's last error, as the functions below leave it on failure.
-QEL_MSG_API DWORD GetLastError() noexcept;
-QEL_MSG_API void SetLastError(DWORD error) noexcept;
-
 // Converts cbMultiByte bytes of text (-1: up to and including its NUL) into
 // wide, which has room for cchWideChar units; cchWideChar 0 asks only for
 // the count. A byte that starts no valid character becomes U+FFFD.
@@ -23,7 +20,7 @@ QEL_MSG_API void SetLastError(DWORD error) noexcept;
 // giving ERROR_INSUFFICIENT_BUFFER, ERROR_INVALID_FLAGS (flags not 0),
 // ERROR_INVALID_PARAMETER (null or empty text, a code page other than
 // CP_THREAD_ACP, a codeset the converter does not know) or ERROR_OUTOFMEMORY.
-QEL_MSG_API int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int cbMultiByte, WCHAR* wide,
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int cbMultiByte, WCHAR* wide,
                                     int cchWideChar) noexcept;
 
 // Converts cchWideChar units of text (-1: up to and including its NUL) into
@@ -32,5 +29,5 @@ QEL_MSG_API int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text
 // included) becomes *defaultChar, or '?' when defaultChar is null;
 // *usedDefaultChar, when given, tells whether that happened. Returns the
 // bytes written (or needed); 0 on failure, as for MultiByteToWideChar.
-QEL_MSG_API int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWideChar, char* narrow,
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWideChar, char* narrow,
                                     int cbMultiByte, const char* defaultChar, BOOL* usedDefaultChar) noexcept;

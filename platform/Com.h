@@ -3,7 +3,6 @@
 // creation of the two in-process shortcut classes.
 #pragma once
 
-#include "QelExport.h"
 #include "WinTypes.h"
 
 #include <cstdint>
@@ -49,7 +48,7 @@ enum CLSCTX : DWORD {
 
 inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-struct QEL_MSG_API IUnknown {
+struct IUnknown {
     virtual HRESULT QueryInterface(REFIID riid, void** ppvObject) = 0;
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
@@ -59,14 +58,14 @@ protected:
 };
 
 // Initialises the library on the calling thread as a single-threaded apartment.
-QEL_MSG_API HRESULT CoInitialize(void* reserved);
+HRESULT CoInitialize(void* reserved);
 // S_OK the first time on a thread, S_FALSE when it is already initialised in
 // the same model (each success needs its CoUninitialize), RPC_E_CHANGED_MODE
 // when it is initialised in the other model (nothing to undo then).
-QEL_MSG_API HRESULT CoInitializeEx(void* reserved, DWORD coInit);
-QEL_MSG_API void CoUninitialize();
+HRESULT CoInitializeEx(void* reserved, DWORD coInit);
+void CoUninitialize();
 
 // Creates CLSID_ShellLink or CLSID_InternetShortcut in-process and asks it
 // for riid. The thread must be initialised, in either model.
-QEL_MSG_API HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid,
-                                     void** ppv);
+HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid,
+                         void** ppv);

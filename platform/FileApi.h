@@ -2,7 +2,6 @@
 // splitting, attributes and folder creation.
 #pragma once
 
-#include "QelExport.h"
 #include "WinTypes.h"
 
 #include <cerrno>
@@ -20,15 +19,15 @@ constexpr std::size_t _MAX_EXT = 256;
 // A part may be skipped with a null buffer and size 0. Returns 0, or ERANGE
 // when a part does not fit its buffer (EINVAL for a null path, or a null
 // buffer with a size); on failure every given buffer is left empty.
-QEL_MSG_API int _wsplitpath(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* dir,
-                            std::size_t dirSize, WCHAR* fname, std::size_t fnameSize, WCHAR* ext,
-                            std::size_t extSize);
+int _wsplitpath(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* dir,
+                std::size_t dirSize, WCHAR* fname, std::size_t fnameSize, WCHAR* ext,
+                std::size_t extSize);
 
 // FILE_ATTRIBUTE_* bits of the file or folder, or INVALID_FILE_ATTRIBUTES
 // when it cannot be examined (the last error says why). Read-only: no write permission bit; hidden:
 // the name starts with a period; a folder carries DIRECTORY, a file ARCHIVE.
-QEL_MSG_API DWORD GetFileAttributesW(const WCHAR* path);
+DWORD GetFileAttributesW(const WCHAR* path);
 // Creates one folder; the parent must exist. securityAttributes must be null.
 // On failure the last error is ERROR_ALREADY_EXISTS, ERROR_PATH_NOT_FOUND (no
 // parent), ERROR_ACCESS_DENIED, ...
-QEL_MSG_API BOOL CreateDirectoryW(const WCHAR* path, const void* securityAttributes);
+BOOL CreateDirectoryW(const WCHAR* path, const void* securityAttributes);

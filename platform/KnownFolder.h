@@ -2,7 +2,6 @@
 // user's documents folder.
 #pragma once
 
-#include "QelExport.h"
 #include "WinTypes.h"
 
 constexpr int CSIDL_PERSONAL = 5;         // the documents folder
@@ -13,5 +12,5 @@ constexpr DWORD SHGFP_TYPE_CURRENT = 0;   // its current location
 // in $XDG_CONFIG_HOME (else $HOME/.config), else $HOME/Documents.
 // S_OK; E_FAIL with path empty when no folder is known or it does not fit;
 // E_INVALIDARG for any other folder or flag, or a null path.
-QEL_MSG_API HRESULT SHGetFolderPathW(void* hwndOwner, int nFolder, void* hToken, DWORD dwFlags,
-                                     WCHAR* pszPath) noexcept;
+HRESULT SHGetFolderPathW(void* hwndOwner, int nFolder, void* hToken, DWORD dwFlags,
+                         WCHAR* pszPath) noexcept;

@@ -7,7 +7,7 @@
 
 // Texts are copied; a null text is taken as an empty one. A text longer than
 // 65535 units (the file format's limit) is refused with E_INVALIDARG.
-struct QEL_MSG_API IShellLinkW : IUnknown {
+struct IShellLinkW : IUnknown {
     // A shell link takes a file path: a drive path (C:\dir\file), a rooted
     // one (\dir\file or /dir/file) or one relative to the current folder;
     // a network path is refused. An Internet shortcut takes its URL.
@@ -25,7 +25,7 @@ protected:
     ~IShellLinkW() = default;
 };
 
-struct QEL_MSG_API IPersistFile : IUnknown {
+struct IPersistFile : IUnknown {
     // Writes the object to fileName (a library path); S_OK once the file is
     // complete on disk, E_FAIL when it could not be written.
     virtual HRESULT Save(LPCOLESTR fileName, BOOL remember) = 0;
@@ -34,7 +34,7 @@ protected:
     ~IPersistFile() = default;
 };
 
-struct QEL_MSG_API IUniformResourceLocatorW : IUnknown {
+struct IUniformResourceLocatorW : IUnknown {
     virtual HRESULT SetURL(const WCHAR* url, DWORD inFlags) = 0;
 
 protected:

@@ -6,7 +6,6 @@
 // is ever written past MAX_PATH units.
 #pragma once
 
-#include "QelExport.h"
 #include "WinTypes.h"
 
 // The relative path from `from` to `to`, found by their common prefix of
@@ -16,14 +15,14 @@
 //   c:\a (folder), c:\a\x.txt (file)           => .\x.txt
 // FALSE when they share no prefix (other drive, other UNC share, or only a
 // leading backslash in common).
-QEL_MSG_API BOOL PathRelativePathToW(LPWSTR buffer, LPCWSTR from, DWORD fromAttributes, LPCWSTR to,
-                                     DWORD toAttributes);
+BOOL PathRelativePathToW(LPWSTR buffer, LPCWSTR from, DWORD fromAttributes, LPCWSTR to,
+                         DWORD toAttributes);
 
 // FALSE for a path that starts with a backslash or a drive letter and colon.
-QEL_MSG_API BOOL PathIsRelativeW(LPCWSTR path);
+BOOL PathIsRelativeW(LPCWSTR path);
 
 // The path with its "." and ".." components resolved; ".." never removes the
 // root (C:\, \, \\server\share\):
 //   A:\name_1\.\name_2\..\name_3 => A:\name_1\name_3
 //   C:\..                        => C:\ (the root stays)
-QEL_MSG_API BOOL PathCanonicalizeW(LPWSTR buffer, LPCWSTR path);
+BOOL PathCanonicalizeW(LPWSTR buffer, LPCWSTR path);

@@ -1,8 +1,7 @@
 // ilanguage copy, shortcut, folders and mkdir: the file system operations.
 #include "CQelMSGFileCtrl.h"
-#include "CodePage.h"
 #include "Command.h"
-#include "FileApi.h"
+#include "LastError.h"
 #include "Output.h"
 #include "Reasons.h"
 
@@ -84,10 +83,10 @@ static int runShortcut(const Invocation& invocation) {
 static int runFolders(const Invocation& invocation) {
     const std::string& given = invocation.operands[0];
     CString folder = Argument(given);
-    DWORD attributes = GetFileAttributesW(folder);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    CFileStatus status;
+    if (!CFile::GetStatus(folder, status))
         return Fail(invocation, "cannot list " + given + ": " + ReasonFor(GetLastError()));
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return Fail(invocation, "cannot list " + given + ": it is not a folder");
+    if ((status.m_attribute & CFile::directory) == 0) return Fail(invocation, "cannot list " + given + ": it is not a folder");
     CStringArray names;
     int count = CQelMSGFileCtrl::FindFolder(folder, names);
     if (!invocation.Has("--json")) {
