@@ -161,7 +161,7 @@ public:
         std::u16string_view kept = entry.added ? entry.storedKey : m_copies.emplace_back(key);
         if (entry.reference) m_targets.emplace_back(m_entries.size(), m_copies.emplace_back(entry.written));
         m_entries.push_back({kept.data(), static_cast<std::uint32_t>(kept.size()), entry.added, place,
-                             HashUnits(key, m_seed, CString::FoldCase)});
+                             HashUnits(key, m_seed, [](char16_t c) { return CString::FoldCase(c); })});
         if (key.empty() && line.units.find(u'=') == std::u16string_view::npos) {
             // Its text, the marked rest of the line, says no more than this.
             Add(line, 0, true, "a line without '=' loads as an entry with an empty key", "no-equals");
@@ -389,7 +389,10 @@ private:
         };
         std::vector<Slot> holder(size);
         std::vector<std::pair<std::uint64_t, std::size_t>> candidates;
+        // The slot of the entry a few ahead is fetched while this one is placed.
+        constexpr std::size_t kAhead = 8;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (i + kAhead < m_entries.size()) __builtin_prefetch(&holder[m_entries[i + kAhead].foldHash & (size - 1)]);
             if (!m_entries[i].added) continue;
             std::uint64_t h = m_entries[i].foldHash;
             auto high = static_cast<std::uint32_t>(h >> 32);
