@@ -2,6 +2,8 @@
 // and a rational logical-to-device scale.
 #include "CDC.h"
 
+#include "WinBool.h"
+
 #include <cstdint>
 
 struct HDC__ {

@@ -2,8 +2,9 @@
 #include "CFileFind.h"
 
 #include "NativeFolder.h"
-#include "WindowsPath.h"
 #include "NativePath.h"
+#include "WinBool.h"
+#include "WindowsPath.h"
 
 #include <algorithm>
 #include <string>

@@ -3,6 +3,7 @@
 
 #include "ThreadCodePage.h"
 #include "Utf16.h"
+#include "WinBool.h"
 
 #include <bit>
 #include <cerrno>

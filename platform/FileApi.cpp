@@ -2,10 +2,11 @@
 #include "FileApi.h"
 
 #include "CFileStatus.h"
-#include "SystemError.h"
-#include "WindowsPath.h"
 #include "NativeFolder.h"
 #include "NativePath.h"
+#include "SystemError.h"
+#include "WinBool.h"
+#include "WindowsPath.h"
 
 #include <cerrno>
 #include <string>

@@ -3,6 +3,7 @@
 #include "ShellPath.h"
 
 #include "CString.h"
+#include "WinBool.h"
 #include "WindowsPath.h"
 
 #include <cstddef>

@@ -15,13 +15,6 @@ using LONG = std::int32_t;
 using ULONGLONG = std::uint64_t;
 using HRESULT = std::int32_t;
 
-#ifndef TRUE
-#  define TRUE 1
-#endif
-#ifndef FALSE
-#  define FALSE 0
-#endif
-
 constexpr int MAX_PATH = 260;
 
 constexpr HRESULT S_OK = 0;
@@ -72,11 +65,11 @@ struct RECT {
     LONG bottom;
 };
 
-// Copies *src into *dst; FALSE (and nothing copied) when either is null.
+// Copies *src into *dst; 0 (and nothing copied) when either is null, else 1.
 inline BOOL CopyRect(RECT* dst, const RECT* src) noexcept {
-    if (dst == nullptr || src == nullptr) return FALSE;
+    if (dst == nullptr || src == nullptr) return 0;
     *dst = *src;
-    return TRUE;
+    return 1;
 }
 
 struct SIZE {

@@ -6,6 +6,7 @@
 #include "CodePage.h"
 #include "FileApi.h"
 #include "SystemError.h"
+#include "WinBool.h"
 
 static bool isFolder(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -6,6 +6,7 @@
 #include "FileApi.h"
 #include "ShellLink.h"
 #include "SystemError.h"
+#include "WinBool.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "CQelMSGFileCtrl.h"
 #include "LongPath.h"
 #include "ShellPath.h"
+#include "WinBool.h"
 
 #include <array>
 #include <string>

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "CFileFind.h"
+#include "WinBool.h"
 
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include "ThreadLocale.h"
 
 #include "CodePage.h"
+#include "WinBool.h"
 
 #include <functional>
 #include <string>

@@ -5,6 +5,7 @@
 
 #include "Com.h"
 #include "ShellLink.h"
+#include "WinBool.h"
 
 #include <clocale>
 #include <locale.h>

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "ShellPath.h"
+#include "WinBool.h"
 
 #include <array>
 #include <string>
