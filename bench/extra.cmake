@@ -1,4 +1,4 @@
-# Wiring of the benchmarks beyond one program per bench/*.cpp: the shared
+# Wiring of the benchmarks beyond one program per listed bench/<name>.cpp: the shared
 # generator and peers, the generator as a command, and the CI smoke runs.
 add_library(ilanguage_bench_support STATIC
   support/BenchSupport.cpp support/Corpus.cpp support/ReferenceTable.cpp)
@@ -6,8 +6,7 @@ target_include_directories(ilanguage_bench_support PUBLIC ${CMAKE_CURRENT_SOURCE
 target_link_libraries(ilanguage_bench_support PUBLIC ILanguage)
 ilanguage_warnings(ilanguage_bench_support)
 
-foreach(source ${ILANGUAGE_BENCH_SOURCES})
-  get_filename_component(name ${source} NAME_WE)
+foreach(name ${ILANGUAGE_BENCHES})
   target_link_libraries(bench_${name} PRIVATE ilanguage_bench_support)
 endforeach()
 # The hostile message files are the fault tests' own.
@@ -24,8 +23,7 @@ ilanguage_warnings(genmessages)
 
 # Each benchmark runs once on tiny inputs; no timing is checked.
 if(ILANGUAGE_BUILD_TESTS)
-  foreach(source ${ILANGUAGE_BENCH_SOURCES})
-    get_filename_component(name ${source} NAME_WE)
+  foreach(name ${ILANGUAGE_BENCHES})
     add_test(NAME bench_smoke_${name} COMMAND bench_${name} --benchmark_min_time=0)
     set_tests_properties(bench_smoke_${name} PROPERTIES ENVIRONMENT ILANGUAGE_BENCH_SMOKE=1 TIMEOUT 300)
   endforeach()
