@@ -5,6 +5,7 @@
 #include "CQelMSGFileCtrl.h"
 #include "FuzzSupport.h"
 #include "ShellPath.h"
+#include "WinBool.h"
 
 #include <algorithm>
 #include <array>
