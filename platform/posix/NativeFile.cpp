@@ -8,21 +8,10 @@
 #include <cerrno>
 #include <sys/mman.h>
 
-int OpenWithoutWaiting(const std::string& native, int flags) noexcept {
-    int fd = g_systemCalls.open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-    if (fd < 0) return -1;
-    int status = g_systemCalls.fcntl(fd, F_GETFL, 0);
-    if (status < 0 || g_systemCalls.fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-        int error = errno;
-        g_systemCalls.close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
-}
-
+// Opened with O_NONBLOCK, so that a FIFO without a writer returns at once to
+// be refused; a regular file ignores the flag.
 int OpenRegularFile(const std::string& native, struct stat& info) noexcept {
-    int fd = OpenWithoutWaiting(native, O_RDONLY);
+    int fd = g_systemCalls.open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0) {
         if (errno == ENOTDIR) Fail(ERROR_PATH_NOT_FOUND);
         else FailFromErrno();

@@ -1,5 +1,5 @@
 // Reading and writing files named by native paths, over g_systemCalls: the
-// one FIFO-safe open, the one read loop and the one write loop of the
+// one open for reading, the one read loop and the one write loop of the
 // library. CNativeFile reads what the library's readers read (text checks,
 // message files), CMappedFile maps font files, CNativeOutput writes the
 // report. Only regular files are opened for reading, so a folder, a FIFO or
@@ -14,14 +14,9 @@
 
 struct stat;
 
-// open(2) that never waits: a FIFO without a writer, opened for reading,
-// would block until one comes; it is opened without waiting and then made
-// a blocking descriptor like any other. -1 with errno on failure.
-int OpenWithoutWaiting(const std::string& native, int flags) noexcept;
-
 // A read-only descriptor on the native path when it names a regular file,
 // with its status in info; else -1 and the last error says why
-// (ERROR_NOT_SUPPORTED: a folder or special file).
+// (ERROR_NOT_SUPPORTED: a folder or special file). Never blocks on a FIFO.
 int OpenRegularFile(const std::string& native, struct stat& info) noexcept;
 
 // Reads until size bytes or the end of the file, again after a signal; the

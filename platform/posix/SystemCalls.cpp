@@ -1,5 +1,5 @@
-// The system's own calls behind g_systemCalls. open and fcntl take a fixed
-// third argument here, so that every entry has one plain signature.
+// The system's own calls behind g_systemCalls. open takes a fixed third
+// argument here, so that every entry has one plain signature.
 #include "SystemCalls.h"
 
 #include <cstdio>
@@ -11,7 +11,6 @@
 namespace {
 
 int openPath(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-int controlFile(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
 
 }  // namespace
 
@@ -24,7 +23,6 @@ constexpr SystemCallTable g_defaultSystemCalls = {
     .copy_file_range = ::copy_file_range,
     .ftruncate = ::ftruncate,
     .fdatasync = ::fdatasync,
-    .fcntl = controlFile,
     .fstat = ::fstat,
     .stat = ::stat,
     .lstat = ::lstat,

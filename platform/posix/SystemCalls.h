@@ -23,7 +23,6 @@ struct SystemCallTable {
                                unsigned flags);
     int (*ftruncate)(int fd, off_t length);
     int (*fdatasync)(int fd);
-    int (*fcntl)(int fd, int command, int argument);
     int (*fstat)(int fd, struct stat* info);
     int (*stat)(const char* path, struct stat* info);
     int (*lstat)(const char* path, struct stat* info);

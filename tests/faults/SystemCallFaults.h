@@ -77,7 +77,6 @@ public:
         install.operator()<&SystemCallTable::copy_file_range>("copy_file_range");
         install.operator()<&SystemCallTable::ftruncate>("ftruncate");
         install.operator()<&SystemCallTable::fdatasync>("fdatasync");
-        install.operator()<&SystemCallTable::fcntl>("fcntl");
         install.operator()<&SystemCallTable::fstat>("fstat");
         install.operator()<&SystemCallTable::stat>("stat");
         install.operator()<&SystemCallTable::lstat>("lstat");
