@@ -292,7 +292,7 @@ CString CString::Right(int count) const {
     return CString(m_pData + length - count, count);
 }
 
-bool CString::IsWhiteSpace(WCHAR ch) noexcept {
+bool CString::isListedWhiteSpace(WCHAR ch) noexcept {
     switch (ch) {
         case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0020:
         case 0x0085: case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F:

@@ -99,16 +99,18 @@ public:
     WCHAR* GetBuffer(int minLength);
     void ReleaseBuffer(int newLength = -1);
 
-    static bool IsWhiteSpace(WCHAR ch) noexcept;
-    // text without the white space at its ends, as Trim takes it off. Inline,
-    // since the message reader trims every line: printable ASCII, most of
-    // any text, is never white space and is told apart at once.
+    // Inline, since the message reader asks it of every line's ends:
+    // printable ASCII, most of any text, is never white space and is told
+    // apart at once.
+    static bool IsWhiteSpace(WCHAR ch) noexcept {
+        return (ch <= 0x20 || ch >= 0x85) && isListedWhiteSpace(ch);
+    }
+    // text without the white space at its ends, as Trim takes it off.
     static std::u16string_view TrimmedView(std::u16string_view text, bool left = true, bool right = true) noexcept {
-        auto space = [](WCHAR ch) { return (ch <= 0x20 || ch >= 0x85) && IsWhiteSpace(ch); };
         std::size_t begin = 0;
         std::size_t end = text.size();
-        while (left && begin < end && space(text[begin])) ++begin;
-        while (right && end > begin && space(text[end - 1])) --end;
+        while (left && begin < end && IsWhiteSpace(text[begin])) ++begin;
+        while (right && end > begin && IsWhiteSpace(text[end - 1])) --end;
         return text.substr(begin, end - begin);
     }
 
@@ -123,6 +125,8 @@ private:
     Header* header() const noexcept { return reinterpret_cast<Header*>(m_pData) - 1; }
     [[noreturn]] static void throwBadIndex();
     static WCHAR foldBeyondAscii(WCHAR ch) noexcept;
+    // The units of the Unicode White_Space property, looked up one by one.
+    static bool isListedWhiteSpace(WCHAR ch) noexcept;
     void assign(const WCHAR* text, int length);
     void makeUnique(int minCapacity);
 

@@ -167,11 +167,12 @@ std::string CFreeTypeFont::FindFontFile(const std::string& pattern) {
 
 bool CFreeTypeFont::MeasureText(const WCHAR* text, int count, SIZE& size) {
     std::int64_t width = 0;
-    for (int i = 0; i < count; ++i) {
+    std::u16string_view units(text, static_cast<std::size_t>(count < 0 ? 0 : count));
+    for (std::size_t i = 0; i < units.size(); ++i) {
         // An unpaired surrogate is looked up as itself and gets the missing-glyph box.
-        char32_t ch = text[i];
-        if (IsPairAt(std::u16string_view(text, static_cast<std::size_t>(count)), static_cast<std::size_t>(i))) {
-            ch = CodePointOfPair(text[i], text[i + 1]);
+        char32_t ch = units[i];
+        if (IsPairAt(units, i)) {
+            ch = CodePointOfPair(units[i], units[i + 1]);
             ++i;
         }
         std::int32_t advance = 0;

@@ -51,7 +51,7 @@ struct Entry {
 std::size_t columnOf(std::u16string_view units, std::size_t at) {
     std::size_t column = 1;
     for (std::size_t i = 0; i < at && i < units.size(); ++i) {
-        if (!(IsLowSurrogate(units[i]) && i > 0 && IsHighSurrogate(units[i - 1]))) ++column;
+        if (!(i > 0 && IsPairAt(units, i - 1))) ++column;
     }
     return column;
 }
@@ -83,7 +83,7 @@ std::string shown(std::u16string_view text, std::size_t limit = 60) {
         } else {
             out.push_back(c);
         }
-        if (!(IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))) ++characters;
+        if (!IsPairAt(text, i)) ++characters;
     }
     return CString(std::u16string_view(out)).ToUtf8();
 }
@@ -93,23 +93,9 @@ std::string inQuotes(std::u16string_view text) {
     return out.append(shown(text)).append("'");
 }
 
-// Whether any unit is one of a few: a loop without an early exit, which the
-// compiler turns into vector code, so lines without them cost little.
-// (A 16-bit accumulator: g++ leaves a loop that ors bools unvectorised, and
-// widens one of 32 bits.)
-template <class Test>
-bool anyUnit(std::u16string_view text, Test test) {
-    std::uint16_t any = 0;
-    for (char16_t c : text) any |= static_cast<std::uint16_t>(test(c));
-    return any != 0;
-}
-
-// Most units are printable ASCII, which is never white space.
-bool isWhiteSpace(char16_t c) { return (c <= 0x20 || c >= 0x85) && CString::IsWhiteSpace(c); }
-
 // A word that starts as a Windows path does: a drive (C:\) or a share (\\server).
 bool looksLikePath(std::u16string_view word) {
-    bool share = StartsWithShare(word) && word.size() >= 3 && word[2] != kPathSeparator && !isWhiteSpace(word[2]);
+    bool share = StartsWithShare(word) && word.size() >= 3 && word[2] != kPathSeparator && !CString::IsWhiteSpace(word[2]);
     return StartsWithDriveRoot(word) || share;
 }
 
@@ -143,7 +129,7 @@ public:
             Add(line, line.replaced[0], true,
                 "bytes that do not decode are read as U+FFFD (" + count + " in this line, the first here)", "decoding");
         }
-        if (!anyUnit(units, [](char16_t c) { return c >= 0xD800; })) return;
+        if (!AnyUnit(units, [](char16_t c) { return c >= 0xD800; })) return;
         for (std::size_t i = units.find(u'\uFEFF'); i != std::u16string_view::npos; i = units.find(u'\uFEFF', i + 1)) {
             Add(line, i, true, "a byte order mark inside the file is read as part of the line (files joined?)",
                 "mark-inside");
@@ -266,10 +252,10 @@ private:
         std::size_t start = indexIn(units, written.data());
         std::size_t end = start + written.size();  // the unit Load drops, if any
         std::size_t last = units.size();
-        while (last > 0 && isWhiteSpace(units[last - 1])) --last;
+        while (last > 0 && CString::IsWhiteSpace(units[last - 1])) --last;
         bool loneQuote = false;
         std::size_t loneQuoteAt = 0;  // the first quote that is not doubled
-        bool marked = anyUnit(written, [](char16_t c) { return c == u'"' || c == u'\\'; });
+        bool marked = AnyUnit(written, [](char16_t c) { return c == u'"' || c == u'\\'; });
         std::size_t wordStart = 0;
         std::size_t scanned = 0;  // white space is looked for up to here, only where a backslash needs it
         for (std::size_t i = 0; marked && i < written.size(); ++i) {
@@ -286,7 +272,7 @@ private:
             }
             if (i + 1 == written.size()) continue;
             for (; scanned < i; ++scanned) {
-                if (isWhiteSpace(written[scanned])) wordStart = scanned + 1;
+                if (CString::IsWhiteSpace(written[scanned])) wordStart = scanned + 1;
             }
             bool path = looksLikePath(written.substr(wordStart, i - wordStart + 1));
             if (next == u'\\') {

@@ -88,12 +88,9 @@ struct WidthCheck {
 // Units that take part in a rule: a text without any has no placeholder,
 // escape, accelerator or shortcut, and needs no closer look.
 bool holdsRuleUnits(std::u16string_view text) {
-    std::uint16_t any = 0;  // 16 bits, so g++ vectorises the loop
-    for (char16_t c : text) {
-        any |= static_cast<std::uint16_t>(c == u'%' || c == u'{' || c == u'&' || c == u'\t' || c == u'\n' ||
-                                          c == u'\r' || c == u'\\' || c == u'"');
-    }
-    return any != 0;
+    return AnyUnit(text, [](char16_t c) {
+        return c == u'%' || c == u'{' || c == u'&' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\\' || c == u'"';
+    });
 }
 
 void compareText(const std::string& file, std::u16string_view key, std::u16string_view base,

@@ -89,8 +89,8 @@ int AcceleratorCount(std::u16string_view text) {
 
 std::size_t LoneSurrogateAt(std::u16string_view text, std::size_t from) {
     for (std::size_t i = from; i < text.size(); ++i) {
-        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
-        else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) return i;
+        if (IsPairAt(text, i)) ++i;
+        else if (IsSurrogate(text[i])) return i;
     }
     return std::u16string_view::npos;
 }

@@ -6,6 +6,7 @@
 #include "Utf16.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,17 @@ inline constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
 // Where the first lone surrogate (half a pair, without its other half) at
 // or after from stands, or npos: it is no character, and UTF-8 cannot hold it.
 std::size_t LoneSurrogateAt(std::u16string_view text, std::size_t from = 0);
+
+// Whether any unit passes test: a loop without an early exit, which the
+// compiler turns into vector code, so texts without such units cost little.
+// (A 16-bit accumulator: g++ leaves a loop that ors bools unvectorised, and
+// widens one of 32 bits.)
+template <class Test>
+bool AnyUnit(std::u16string_view text, Test test) {
+    std::uint16_t any = 0;
+    for (char16_t c : text) any |= static_cast<std::uint16_t>(test(c));
+    return any != 0;
+}
 
 // The line KEY = "text" that reads back as this entry: the text's escapes are
 // the ones Load undoes in one pass, and a key that holds /**/ or would start

@@ -4,10 +4,10 @@
 #include "CQelMSGParser.h"
 
 #include "NativeFile.h"
-#include "filectrl/ByteOrderMark.h"
-#include "SystemError.h"
 #include "Scans.h"
+#include "SystemError.h"
 #include "Utf16.h"
+#include "filectrl/ByteOrderMark.h"
 
 #include <algorithm>
 #include <bit>
