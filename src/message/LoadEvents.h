@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What a lookup of a key no file defines appends to the key.
 inline constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
@@ -116,8 +117,10 @@ private:
     std::u16string m_scratch;
 };
 
-// Load with a listener: each line's facts gathered and told, each entry
-// inserted at once so that its outcome is told in file order.
+// Load with a listener: each line's facts and each entry's outcome told in
+// file order. Lines are held back, copied, a few entries at a time, so that
+// the index slots of their entries are fetched while the next lines are
+// read, as in a host's Load; each entry is inserted just before it is told.
 class Observed {
 public:
     static constexpr bool kListening = true;
@@ -133,35 +136,114 @@ public:
         m_listener.OnFileStarted(path);
     }
     void Line() {
+        if (m_lines.size() == kMaxLines) Flush();
         m_told = facts.number;
-        m_listener.OnLine(facts);
+        m_lines.push_back({facts.number, m_units.size(), facts.units.size(), m_replaced.size(), facts.replaced.size(),
+                           facts.cut, facts.textEnded});
+        m_units.append(facts.units);
+        m_replaced.insert(m_replaced.end(), facts.replaced.begin(), facts.replaced.end());
     }
+    // Follows the Line of its line.
     void Entry(const ParsedEntry& e) {
-        CQelMSGTable::Stored stored;
-        Inserted inserted =
-            InsertEntry(m_table, e.key, e.hash, e.value, e.reference, e.referenceHash, m_scratch, &stored);
-        CQelMSGEntryFacts told{e.key,      e.written,      e.value,
-                               {},         e.reference,    inserted.added,
-                               e.reference && inserted.resolved};
-        if (inserted.added) {
-            told.text = stored.text;
-            told.storedKey = stored.key;
-        } else if (e.reference && inserted.resolved) {
-            m_table.Find(e.value, e.referenceHash, told.text);
-        } else if (e.reference) {
-            told.text = m_scratch;  // the marked key, made there
-        }
-        m_listener.OnEntry(facts, told);
+        m_table.Prefetch(e.hash);
+        if (e.reference) m_table.Prefetch(e.referenceHash);
+        HeldLine& held = m_lines.back();
+        held.entry = true;
+        held.keyViewsNothing = e.key.data() == nullptr;
+        held.key = held.keyViewsNothing ? 0 : static_cast<std::size_t>(e.key.data() - facts.units.data());
+        held.keyLength = e.key.size();
+        held.written = static_cast<std::size_t>(e.written.data() - facts.units.data());
+        held.writtenLength = e.written.size();
+        held.value = m_units.size();
+        held.valueLength = e.value.size();
+        held.hash = e.hash;
+        held.referenceHash = e.referenceHash;
+        held.reference = e.reference;
+        m_units.append(e.value);
+        if (++m_entries == kMaxEntries) Flush();
     }
     // A U+FFFF at the start of a line ends the reading without a line.
     void Ended() {
         if (facts.number > m_told) Line();
     }
-    void Flush() {}
+    // Tells what is held; at a file's end, and when reading fails.
+    void Flush() {
+        // What a listener or an insertion that throws leaves is dropped, never told twice.
+        struct Emptied {
+            Observed& events;
+            ~Emptied() {
+                events.m_lines.clear();
+                events.m_units.clear();
+                events.m_replaced.clear();
+                events.m_entries = 0;
+            }
+        } emptied{*this};
+        for (const HeldLine& held : m_lines) Tell(held);
+    }
 
 private:
+    static constexpr std::size_t kMaxEntries = 16;
+    static constexpr std::size_t kMaxLines = 64;  // comments and blank lines between them
+
+    // A line as told, and its entry, if any, by offsets into m_units: the
+    // entry's key and written text lie in the line's units, its value
+    // follows them.
+    struct HeldLine {
+        std::size_t number;
+        std::size_t units;
+        std::size_t length;
+        std::size_t replaced;  // where its replacement places start in m_replaced
+        std::size_t replacedCount;
+        bool cut;
+        bool textEnded;
+        bool entry = false;
+        bool keyViewsNothing = false;  // a line without '=' has an empty key that views nothing
+        bool reference = false;
+        std::size_t key = 0;
+        std::size_t keyLength = 0;
+        std::size_t written = 0;
+        std::size_t writtenLength = 0;
+        std::size_t value = 0;
+        std::size_t valueLength = 0;
+        std::uint32_t hash = 0;
+        std::uint32_t referenceHash = 0;
+    };
+
+    void Tell(const HeldLine& held) {
+        const char16_t* line = m_units.data() + held.units;
+        m_facts.number = held.number;
+        m_facts.units = {line, held.length};
+        m_facts.cut = held.cut;
+        m_facts.textEnded = held.textEnded;
+        auto places = m_replaced.begin() + static_cast<std::ptrdiff_t>(held.replaced);
+        m_facts.replaced.assign(places, places + static_cast<std::ptrdiff_t>(held.replacedCount));
+        m_listener.OnLine(m_facts);
+        if (!held.entry) return;
+        std::u16string_view key = held.keyViewsNothing ? std::u16string_view() : std::u16string_view(line + held.key, held.keyLength);
+        std::u16string_view written(line + held.written, held.writtenLength);
+        std::u16string_view value(m_units.data() + held.value, held.valueLength);
+        CQelMSGTable::Stored stored;
+        Inserted inserted =
+            InsertEntry(m_table, key, held.hash, value, held.reference, held.referenceHash, m_scratch, &stored);
+        CQelMSGEntryFacts told{key, written, value, {}, held.reference, inserted.added, held.reference && inserted.resolved};
+        if (inserted.added) {
+            told.text = stored.text;
+            told.storedKey = stored.key;
+        } else if (held.reference && inserted.resolved) {
+            m_table.Find(value, held.referenceHash, told.text);
+        } else if (held.reference) {
+            told.text = m_scratch;  // the marked key, made there
+        }
+        m_listener.OnEntry(m_facts, told);
+    }
+
     CQelMSGTable& m_table;
     CQelMSGLoadListener& m_listener;
-    std::size_t m_told = 0;  // the last line number told
+    std::size_t m_told = 0;  // the last line number held
+    std::vector<HeldLine> m_lines;
+    std::size_t m_entries = 0;  // entries among them
+    std::u16string m_units;
+    std::vector<std::size_t> m_replaced;
+    CQelMSGLineFacts m_facts;  // the held line being told
     std::u16string m_scratch;
 };

@@ -48,6 +48,11 @@ public:
     }
 };
 
+std::string Event(char kind, std::size_t line) {
+    std::string event(1, kind);
+    return event.append(std::to_string(line));
+}
+
 class LoadListenerTest : public testsupport::TempDirTest {
 protected:
     // Loads the files with a recorder, and checks the table against a Load without one.
@@ -208,6 +213,76 @@ TEST_F(LoadListenerTest, DecodingReplacementsAreToldAtTheirPlace) {
     EXPECT_TRUE(told.lines[2].cut);
     EXPECT_TRUE(told.lines[2].replaced.empty()) << "the U+FFFD after the NUL is not in the line";
     EXPECT_EQ(told.lines[3].replaced, std::vector<std::size_t>{5}) << "a sequence cut short is one U+FFFD";
+}
+
+// Lines and entries are told in file order however many comment lines and
+// entries come between them, each entry after its own line, and each
+// reference with the text of the entry just before it.
+TEST_F(LoadListenerTest, LinesAndEntriesAreToldInFileOrder) {
+    std::string bytes = "\xEF\xBB\xBF";
+    std::vector<std::string> expected;  // L<line> for a line, E<line> for its entry
+    std::size_t line = 0;
+    auto add = [&](const std::string& text, bool entry) {
+        bytes.append(text).append("\n");
+        expected.push_back(Event('L', ++line));
+        if (entry) expected.push_back(Event('E', line));
+    };
+    const int comments[] = {63, 70, 129};  // the first entry is the 64th line held
+    for (int run = 0; run < 3; ++run) {
+        for (int i = 0; i < comments[run]; ++i) add("; comment", false);
+        auto key = [&](int i) { return std::string("K").append(std::to_string(run)).append("_").append(std::to_string(i)); };
+        for (int i = 0; i < 40; ++i) {
+            std::string line = key(i);
+            if (i % 2 == 0) {
+                line.append(" = \"t\xFF").append(std::to_string(i)).append("\"");
+            } else {
+                line.append(" = ").append(key(i - 1));
+            }
+            add(line, true);
+        }
+        add("no equals here", true);
+    }
+    WriteBytes("order.txt", bytes);
+    struct Ordered : Recorder {
+        std::vector<std::string> events;
+        std::vector<bool> keyViewsNothing;
+        void OnLine(const CQelMSGLineFacts& line) override {
+            Recorder::OnLine(line);
+            events.push_back(Event('L', line.number));
+        }
+        void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override {
+            Recorder::OnEntry(line, entry);
+            events.push_back(Event('E', line.number));
+            keyViewsNothing.push_back(entry.key.data() == nullptr);
+            EXPECT_TRUE(entry.key.empty() || (entry.key.data() >= line.units.data() &&
+                                              entry.key.data() + entry.key.size() <= line.units.data() + line.units.size()))
+                << "the key views its line";
+        }
+    } told;
+    CQelMSGParser parser;
+    parser.AddPath(Path("order.txt"));
+    ASSERT_TRUE(parser.Load(told));
+    EXPECT_EQ(told.events, expected);
+    std::size_t entry = 0;
+    for (int run = 0; run < 3; ++run) {
+        for (int i = 0; i < 40; ++i, ++entry) {
+            SCOPED_TRACE(entry);
+            ASSERT_LT(entry, told.entries.size());
+            const ToldEntry& e = told.entries[entry];
+            std::u16string text(u"t\uFFFD");
+            text.append(CString::FromUtf8(std::to_string(i - i % 2)).View());
+            EXPECT_TRUE(SameText(text, CString(std::u16string_view(e.text))));
+            EXPECT_EQ(e.resolved, i % 2 == 1);
+            EXPECT_FALSE(told.keyViewsNothing[entry]);
+            const ToldLine& line = told.lines[e.line - 1];
+            ASSERT_EQ(line.number, e.line);
+            if (i % 2 == 0) {
+                EXPECT_EQ(line.replaced, std::vector<std::size_t>{std::string(" = \"t").size() + e.key.size()});
+            }
+        }
+        ASSERT_LT(entry, told.keyViewsNothing.size());
+        EXPECT_TRUE(told.keyViewsNothing[entry++]) << "a line without '=' keeps its empty key that views nothing";
+    }
 }
 
 TEST_F(LoadListenerTest, ALoadWithAListenerKeepsEarlierEntries) {
