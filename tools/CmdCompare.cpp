@@ -85,14 +85,6 @@ struct WidthCheck {
     long maxWidth = 0;  // 0: none
 };
 
-// Units that take part in a rule: a text without any has no placeholder,
-// escape, accelerator or shortcut, and needs no closer look.
-bool holdsRuleUnits(std::u16string_view text) {
-    return AnyUnit(text, [](char16_t c) {
-        return c == u'%' || c == u'{' || c == u'&' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\\' || c == u'"';
-    });
-}
-
 void compareText(const std::string& file, std::u16string_view key, std::u16string_view base,
                  std::u16string_view text, WidthCheck* width, std::vector<Finding>& findings) {
     auto add = [&](const char* kind, const std::string& detail, bool error) {
@@ -104,7 +96,7 @@ void compareText(const std::string& file, std::u16string_view key, std::u16strin
     };
     if (text == base) {
         add("untranslated", "the same text as the base", false);
-    } else if (holdsRuleUnits(base) || holdsRuleUnits(text)) {
+    } else if (!(TextRules(base) == TextRules(text))) {
         std::vector<std::u16string_view> basePlaceholders = placeholdersOf(base);
         std::vector<std::u16string_view> placeholders = placeholdersOf(text);
         if (placeholders != basePlaceholders)

@@ -4,6 +4,7 @@
 #include "Output.h"
 #include "Reasons.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -77,12 +78,22 @@ std::string MessageFile::UnreadMessage(const std::string& name) const {
 void MessageFile::OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) {
     // A key defined again keeps its first text: the later line is not in the table.
     if (!entry.added) return;
-    std::u16string_view target = entry.reference ? entry.written : std::u16string_view();
-    m_entries.push_back({entry.storedKey, entry.text, m_targets.size(), target.size(), line.number});
-    m_targets.append(target);
+    if (entry.reference) {
+        m_references.push_back({m_entries.size(), m_targets.size(), entry.written.size()});
+        m_targets.append(entry.written);
+    }
+    m_entries.push_back({entry.storedKey.data(), entry.text.data(), static_cast<std::uint32_t>(entry.storedKey.size()),
+                         static_cast<std::uint32_t>(entry.text.size()), line.number});
 }
 
 MessageFile::~MessageFile() = default;
+
+std::u16string_view MessageFile::Target(std::size_t i) const {
+    auto found = std::lower_bound(m_references.begin(), m_references.end(), i,
+                                  [](const Reference& r, std::size_t entry) { return r.entry < entry; });
+    if (found == m_references.end() || found->entry != i) return {};
+    return std::u16string_view(m_targets).substr(found->target, found->length);
+}
 
 std::size_t MessageFile::Find(std::u16string_view key) const {
     if (!m_index) m_index = std::make_unique<KeyIndex>(*this);

@@ -46,13 +46,10 @@ public:
     ~MessageFile() override;
 
     std::size_t Count() const { return m_entries.size(); }
-    std::u16string_view Key(std::size_t i) const { return m_entries[i].key; }
-    std::u16string_view Text(std::size_t i) const { return m_entries[i].text; }
+    std::u16string_view Key(std::size_t i) const { return {m_entries[i].key, m_entries[i].keyLength}; }
+    std::u16string_view Text(std::size_t i) const { return {m_entries[i].text, m_entries[i].textLength}; }
     // The key a reference line names (KEY = OTHER); empty for a quoted text.
-    std::u16string_view Target(std::size_t i) const {
-        const Entry& e = m_entries[i];
-        return std::u16string_view(m_targets).substr(e.target, e.targetLength);
-    }
+    std::u16string_view Target(std::size_t i) const;
     std::size_t Line(std::size_t i) const { return m_entries[i].line; }
     // "cannot read NAME as a message file: why" when Load skipped the file,
     // as the commands say it; empty when it was read.
@@ -64,12 +61,19 @@ public:
     void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override;
 
 private:
+    // Small, as a file may hold millions: lengths fit 32 bits, as a CString's do.
     struct Entry {
-        std::u16string_view key;   // both view the table, which the file keeps
-        std::u16string_view text;
-        std::size_t target;        // where the named key starts in m_targets
-        std::size_t targetLength;
+        const char16_t* key;  // both in the table, which the file keeps
+        const char16_t* text;
+        std::uint32_t keyLength;
+        std::uint32_t textLength;
         std::size_t line;
+    };
+    // A reference line's entry, and where the key it names is in m_targets.
+    struct Reference {
+        std::size_t entry;
+        std::size_t target;
+        std::size_t length;
     };
 
     // The keys by a hash of the command's own, seeded in each run so that no
@@ -79,8 +83,9 @@ private:
 
     CQelMSGParser m_table;
     DWORD m_skipped = ERROR_SUCCESS;  // the reason Load gave for not reading the file
-    std::u16string m_targets;
     std::vector<Entry> m_entries;
+    std::vector<Reference> m_references;  // in entry order
+    std::u16string m_targets;
     mutable std::unique_ptr<KeyIndex> m_index;
 };
 

@@ -2,6 +2,7 @@
 #include "MessageText.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace ilanguage {
 
@@ -52,26 +53,45 @@ static std::size_t placeholderAt(std::u16string_view text, std::size_t i) {
     return end < text.size() && kConversions.find(text[end]) != std::u16string_view::npos ? end - i + 1 : 0;
 }
 
-std::vector<Span> PlaceholderSpans(std::u16string_view text) {
-    std::vector<Span> found;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+// Calls found(start, length) for each placeholder at or after from, in order.
+template <class Found>
+static void forEachPlaceholder(std::u16string_view text, std::size_t from, Found found) {
+    for (std::size_t i = from; i < text.size(); ++i) {
         if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] == u'%') {
             ++i;  // a percent sign
             continue;
         }
         if (text[i] != u'%' && text[i] != u'{') continue;
         if (std::size_t length = placeholderAt(text, i)) {
-            found.push_back({i, length});
+            found(i, length);
             i += length - 1;
         }
     }
+}
+
+std::vector<Span> PlaceholderSpans(std::u16string_view text) {
+    std::vector<Span> found;
+    std::size_t from = std::min(text.find(u'%'), text.find(u'{'));
+    forEachPlaceholder(text, from, [&](std::size_t start, std::size_t length) { found.push_back({start, length}); });
     return found;
+}
+
+// Which of the characters an escape stands for c is, or -1.
+static int escapeIndex(char16_t c) {
+    switch (c) {
+        case u'\n': return 0;
+        case u'\t': return 1;
+        case u'\r': return 2;
+        case u'\\': return 3;
+        case u'"': return 4;
+        default: return -1;
+    }
 }
 
 std::u16string EscapedCharacters(std::u16string_view text) {
     std::u16string found;
     for (char16_t c : text) {
-        if (c == u'\n' || c == u'\t' || c == u'\r' || c == u'\\' || c == u'"') found.push_back(c);
+        if (escapeIndex(c) >= 0) found.push_back(c);
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -79,7 +99,9 @@ std::u16string EscapedCharacters(std::u16string_view text) {
 
 int AcceleratorCount(std::u16string_view text) {
     int count = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    std::size_t first = text.find(u'&');
+    if (first == std::u16string_view::npos) return 0;
+    for (std::size_t i = first; i + 1 < text.size(); ++i) {
         if (text[i] != u'&') continue;
         if (text[i + 1] != u'&') ++count;
         ++i;
@@ -97,6 +119,40 @@ std::size_t LoneSurrogateAt(std::u16string_view text, std::size_t from) {
 
 std::size_t ShortcutTab(std::u16string_view text) {
     return text.find(u'\t');
+}
+
+TextRules::TextRules(std::u16string_view text) {
+    constexpr std::size_t npos = std::u16string_view::npos;
+    std::size_t placeholder = npos;
+    std::size_t ampersand = npos;
+    std::size_t tab = npos;
+    // One pass: every unit a rule knows is at most '{'.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c > u'{') continue;
+        if (c == u'%' || c == u'{') {
+            placeholder = std::min(placeholder, i);
+        } else if (c == u'&') {
+            ampersand = std::min(ampersand, i);
+        } else if (int escape = escapeIndex(c); escape >= 0) {
+            ++m_escapes[escape];
+            if (c == u'\t') tab = std::min(tab, i);
+        }
+    }
+    forEachPlaceholder(text, placeholder, [&](std::size_t start, std::size_t length) {
+        if (m_placeholderCount < kPlaceholders) m_placeholders[m_placeholderCount] = text.substr(start, length);
+        if (m_placeholderCount <= kPlaceholders) ++m_placeholderCount;
+    });
+    if (m_placeholderCount <= kPlaceholders) std::sort(m_placeholders, m_placeholders + m_placeholderCount);
+    if (ampersand != npos) m_accelerators = AcceleratorCount(text.substr(ampersand));
+    if (tab != npos) m_shortcut = text.substr(tab + 1);
+}
+
+bool TextRules::operator==(const TextRules& other) const {
+    if (m_placeholderCount > kPlaceholders || m_placeholderCount != other.m_placeholderCount) return false;
+    if (!std::equal(m_placeholders, m_placeholders + m_placeholderCount, other.m_placeholders)) return false;
+    if (!std::equal(std::begin(m_escapes), std::end(m_escapes), std::begin(other.m_escapes))) return false;
+    return m_accelerators == other.m_accelerators && m_shortcut == other.m_shortcut;
 }
 
 }  // namespace ilanguage

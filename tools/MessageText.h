@@ -51,4 +51,24 @@ int AcceleratorCount(std::u16string_view text);
 // The tab before a menu text's shortcut part (its first tab); npos if none.
 std::size_t ShortcutTab(std::u16string_view text);
 
+// All of the above for one text, taken without allocating, so that the
+// texts of a translation that keeps them cost a pass or two each.
+class TextRules {
+public:
+    explicit TextRules(std::u16string_view text);
+    // Whether both texts have the same placeholders (in any order), escaped
+    // characters, accelerators and shortcut part. Texts with more
+    // placeholders than are kept here never compare equal: they take the
+    // closer look that equal rules spare.
+    bool operator==(const TextRules& other) const;
+
+private:
+    static constexpr std::size_t kPlaceholders = 8;
+    std::u16string_view m_placeholders[kPlaceholders];  // sorted
+    std::size_t m_placeholderCount = 0;                 // kPlaceholders + 1 when more were found
+    std::uint32_t m_escapes[5] = {};                    // \n \t \r \\ "
+    int m_accelerators = 0;
+    std::u16string_view m_shortcut;  // empty without a tab
+};
+
 }  // namespace ilanguage

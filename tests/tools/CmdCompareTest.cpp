@@ -69,6 +69,30 @@ TEST_F(CmdCompareTest, EachKindOfDifferenceIsFound) {
     for (const std::string& line : Lines(same.out)) EXPECT_NE(line.find(": untranslated: "), std::string::npos) << line;
 }
 
+// Texts that keep their rules, in any order, give nothing to say; a change
+// anywhere among many placeholders (here the ninth, in sorted order), or in how many escapes or accelerators
+// a text has, is still told.
+TEST_F(CmdCompareTest, KeptRulesAreQuietAndChangedOnesAreTold) {
+    WriteUtf16("many.txt", u"NINE = \"%1 %2 %3 %4 %5 %6 %7 %8 %9\"\n"
+                           u"NINE2 = \"%1 %2 %3 %4 %5 %6 %7 %8 %9\"\n"
+                           u"ORDER = \"{1} {0} %s\\n\"\n"
+                           u"QUOTES = \"say \"\"hi\"\" &now\"\n"
+                           u"AMP = \"Fish && &Chips\"\n");
+    WriteUtf16("many-ko.txt", u"NINE = \"%9 %8 %7 %6 %5 %4 %3 %2 %1 다시\"\n"
+                              u"NINE2 = \"%8 %8 %7 %6 %5 %4 %3 %2 %1\"\n"
+                              u"ORDER = \"%s {0} {1}\\n 순서\"\n"
+                              u"QUOTES = \"say \"\"hi &now\"\n"
+                              u"AMP = \"Fish && Chips\"\n");
+    CommandRun run = RunIlanguage({"compare", Native("many.txt"), Native("many-ko.txt")});
+    const std::string ko = Native("many-ko.txt") + ": ";
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                  ko + "placeholders: NINE2: base %1 %2 %3 %4 %5 %6 %7 %8 %9, translation %1 %2 %3 %4 %5 %6 %7 %8 %8",
+                                  ko + "escapes: QUOTES: base 2x\"\", translation 1x\"\"",
+                                  ko + "accelerator: AMP: base 1, translation 0",
+                              }));
+    EXPECT_EQ(run.status, 1);
+}
+
 // Every unit 10 px wide: exact widths. "Zeile\nZwei" is measured by its
 // widest line (50 px), so it is not too wide; as one line it would be 110.
 TEST_F(CmdCompareTest, WidthsWithAFixedAdvanceFont) {
