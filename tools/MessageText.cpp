@@ -2,6 +2,7 @@
 #include "MessageText.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace ilanguage {
@@ -76,6 +77,8 @@ std::vector<Span> PlaceholderSpans(std::u16string_view text) {
     return found;
 }
 
+constexpr std::u16string_view kEscaped = u"\n\t\r\\\"";
+
 // Which of the characters an escape stands for c is, or -1.
 static int escapeIndex(char16_t c) {
     switch (c) {
@@ -121,36 +124,54 @@ std::size_t ShortcutTab(std::u16string_view text) {
     return text.find(u'\t');
 }
 
+// What each ASCII unit is to the rules: 1 + its escapeIndex, kStart for
+// what may start a placeholder, kAmpersand; 0 for none.
+constexpr unsigned char kStart = 6;
+constexpr unsigned char kAmpersand = 7;
+constexpr auto kRuleUnits = [] {
+    std::array<unsigned char, 128> kinds{};
+    for (std::size_t i = 0; i < kEscaped.size(); ++i) kinds[kEscaped[i]] = static_cast<unsigned char>(i + 1);
+    kinds['%'] = kinds['{'] = kStart;
+    kinds['&'] = kAmpersand;
+    return kinds;
+}();
+
 TextRules::TextRules(std::u16string_view text) {
     constexpr std::size_t npos = std::u16string_view::npos;
-    std::size_t placeholder = npos;
-    std::size_t ampersand = npos;
-    std::size_t tab = npos;
-    // One pass: every unit a rule knows is at most '{'.
+    std::size_t start = npos;
+    bool ampersand = false;
+    bool tab = false;
+    // One pass, branching only at the few units a rule knows.
     for (std::size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
-        if (c > u'{') continue;
-        if (c == u'%' || c == u'{') {
-            placeholder = std::min(placeholder, i);
-        } else if (c == u'&') {
-            ampersand = std::min(ampersand, i);
-        } else if (int escape = escapeIndex(c); escape >= 0) {
-            ++m_escapes[escape];
-            if (c == u'\t') tab = std::min(tab, i);
+        unsigned kind = c < 128 ? kRuleUnits[c] : 0;
+        if (kind == 0) continue;
+        if (kind <= kEscaped.size()) {
+            ++m_escapes[kind - 1];
+            tab |= c == u'\t';
+        } else if (kind == kStart) {
+            start = std::min(start, i);
+        } else {
+            ampersand = true;
         }
     }
-    forEachPlaceholder(text, placeholder, [&](std::size_t start, std::size_t length) {
-        if (m_placeholderCount < kPlaceholders) m_placeholders[m_placeholderCount] = text.substr(start, length);
+    if (tab) m_shortcut = text.substr(ShortcutTab(text) + 1);
+    forEachPlaceholder(text, start, [&](std::size_t at, std::size_t length) {
+        if (m_placeholderCount < kPlaceholders) m_placeholders[m_placeholderCount] = {text.data() + at, length};
         if (m_placeholderCount <= kPlaceholders) ++m_placeholderCount;
     });
-    if (m_placeholderCount <= kPlaceholders) std::sort(m_placeholders, m_placeholders + m_placeholderCount);
-    if (ampersand != npos) m_accelerators = AcceleratorCount(text.substr(ampersand));
-    if (tab != npos) m_shortcut = text.substr(tab + 1);
+    if (m_placeholderCount <= kPlaceholders) {
+        std::sort(m_placeholders, m_placeholders + m_placeholderCount,
+                  [](const Piece& a, const Piece& b) { return a.View() < b.View(); });
+    }
+    if (ampersand) m_accelerators = AcceleratorCount(text);
 }
 
 bool TextRules::operator==(const TextRules& other) const {
     if (m_placeholderCount > kPlaceholders || m_placeholderCount != other.m_placeholderCount) return false;
-    if (!std::equal(m_placeholders, m_placeholders + m_placeholderCount, other.m_placeholders)) return false;
+    if (!std::equal(m_placeholders, m_placeholders + m_placeholderCount, other.m_placeholders,
+                    [](const Piece& a, const Piece& b) { return a.View() == b.View(); }))
+        return false;
     if (!std::equal(std::begin(m_escapes), std::end(m_escapes), std::begin(other.m_escapes))) return false;
     return m_accelerators == other.m_accelerators && m_shortcut == other.m_shortcut;
 }

@@ -64,7 +64,14 @@ public:
 
 private:
     static constexpr std::size_t kPlaceholders = 8;
-    std::u16string_view m_placeholders[kPlaceholders];  // sorted
+    // A view without a constructor, so that the rules of a text without
+    // placeholders cost no stores here.
+    struct Piece {
+        const char16_t* data;
+        std::size_t size;
+        std::u16string_view View() const { return {data, size}; }
+    };
+    Piece m_placeholders[kPlaceholders];                // sorted
     std::size_t m_placeholderCount = 0;                 // kPlaceholders + 1 when more were found
     std::uint32_t m_escapes[5] = {};                    // \n \t \r \\ "
     int m_accelerators = 0;
