@@ -27,7 +27,8 @@ TARGETS = [
     ("sparse", "ours", "cp", 2.0, "CopyFileW vs cp, sparse source"),
     ("crafted", "colliding", "random", 3.0, "Load of keys crafted to collide vs random keys"),
     ("translator", "check", "load", 3.0, "ilanguage check vs Load of the same file"),
-    ("translator", "compare", "load", 3.0, "ilanguage compare with its pseudo-translation vs Load of the base"),
+    ("translator", "compare", "loadboth", 3.0, "ilanguage compare with its pseudo-translation vs Load of both files"),
+    ("translator", "compare", "load", None, "ilanguage compare vs Load of the base alone"),
     ("translator", "check", "get", None, "ilanguage check vs ilanguage get (Load as a command)"),
     ("translator", "compare", "get", None, "ilanguage compare vs ilanguage get"),
 ]

@@ -1,7 +1,7 @@
 // The translator commands against the Load they are built on: ilanguage
 // check of the generated 1M-entry file, and compare of it with its
 // pseudo-translation, each as a user runs it (a process, output discarded),
-// beside Load of the same file in one process and ilanguage get of it.
+// beside Load of the same files in one process and ilanguage get of the base.
 #include "BenchSupport.h"
 #include "Corpus.h"
 
@@ -33,6 +33,11 @@ double SecondsToRun(const std::vector<std::string>& arguments, int status) {
 
 void Load(benchmark::State& state, const Files* files) {
     for (auto _ : state) state.SetIterationTime(bench::SecondsToLoad(files->base));
+}
+
+// What compare reads: the base and its translation.
+void LoadBoth(benchmark::State& state, const Files* files) {
+    for (auto _ : state) state.SetIterationTime(bench::SecondsToLoad({files->base, files->pseudo}));
 }
 
 // Load as a command: the program's start and exit beside the Load itself.
@@ -69,7 +74,8 @@ int main(int argc, char** argv) {
     bench::Require(bench::RunProgram({ILANGUAGE_PROGRAM, "pseudo", files.base}, files.pseudo) == 0,
                    "ilanguage pseudo failed");
     using Run = void (*)(benchmark::State&, const Files*);
-    const std::pair<const char*, Run> peers[] = {{"load", Load}, {"get", Get}, {"check", Check}, {"compare", Compare}};
+    const std::pair<const char*, Run> peers[] = {
+        {"load", Load}, {"loadboth", LoadBoth}, {"get", Get}, {"check", Check}, {"compare", Compare}};
     for (const auto& [peer, run] : peers) {
         benchmark::RegisterBenchmark(Name(peer, files.entries).c_str(), run, &files)
             ->UseManualTime()

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -190,15 +191,20 @@ int runCompare(const Invocation& invocation) {
         }
         if (invocation.Has("--max-width")) width.maxWidth = static_cast<long>(invocation.Number("--max-width"));
     }
-    MessageFile base(invocation.operands[0]);
+    // The base and the first translation are two tables: they are read at
+    // once (one after the other where no thread can be started).
+    std::future<std::unique_ptr<MessageFile>> reading =
+        std::async([&] { return std::make_unique<MessageFile>(invocation.operands[0]); });
+    auto first = std::make_unique<MessageFile>(invocation.operands[1]);
+    std::unique_ptr<MessageFile> base = reading.get();
     // A file Load skips would look like one without keys: every key missing, or none to compare.
-    if (std::string unread = base.UnreadMessage(invocation.operands[0]); !unread.empty()) return Fail(invocation, unread);
+    if (std::string unread = base->UnreadMessage(invocation.operands[0]); !unread.empty()) return Fail(invocation, unread);
     std::vector<Finding> findings;
     for (std::size_t i = 1; i < invocation.operands.size(); ++i) {
-        MessageFile translation(invocation.operands[i]);
-        if (std::string unread = translation.UnreadMessage(invocation.operands[i]); !unread.empty())
+        std::unique_ptr<MessageFile> translation = i == 1 ? std::move(first) : std::make_unique<MessageFile>(invocation.operands[i]);
+        if (std::string unread = translation->UnreadMessage(invocation.operands[i]); !unread.empty())
             return Fail(invocation, unread);
-        compareFile(base, translation, invocation.operands[i], measuring ? &width : nullptr, findings);
+        compareFile(*base, *translation, invocation.operands[i], measuring ? &width : nullptr, findings);
     }
     bool failed = std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.error; });
     if (invocation.Has("--json")) {

@@ -27,9 +27,9 @@ std::vector<std::size_t> EntryCounts() {
     return {10000, 100000, 1000000};
 }
 
-double SecondsToLoad(const std::string& messagePath) {
+double SecondsToLoad(const std::vector<std::string>& messagePaths) {
     CQelMSGParser parser;
-    parser.AddPath(CString::FromUtf8(messagePath));
+    for (const std::string& path : messagePaths) parser.AddPath(CString::FromUtf8(path));
     auto start = std::chrono::steady_clock::now();
     parser.Load();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -18,9 +18,10 @@ std::vector<std::size_t> EntryCounts();
 // Bytes the heap has handed out and not taken back (mallinfo2).
 std::size_t HeapInUse();
 
-// Seconds that CQelMSGParser::Load takes on the message file, in a table of
-// its own; making and destroying the table is not counted.
-double SecondsToLoad(const std::string& messagePath);
+// Seconds that CQelMSGParser::Load takes on the message files, registered in
+// this order in a table of its own; making and destroying the table is not counted.
+double SecondsToLoad(const std::vector<std::string>& messagePaths);
+inline double SecondsToLoad(const std::string& messagePath) { return SecondsToLoad(std::vector{messagePath}); }
 
 // Prints what failed and aborts: a benchmark must not time a wrong answer.
 void Require(bool condition, const std::string& what);
