@@ -77,24 +77,13 @@ std::vector<Span> PlaceholderSpans(std::u16string_view text) {
     return found;
 }
 
+// The characters an escape stands for.
 constexpr std::u16string_view kEscaped = u"\n\t\r\\\"";
-
-// Which of the characters an escape stands for c is, or -1.
-static int escapeIndex(char16_t c) {
-    switch (c) {
-        case u'\n': return 0;
-        case u'\t': return 1;
-        case u'\r': return 2;
-        case u'\\': return 3;
-        case u'"': return 4;
-        default: return -1;
-    }
-}
 
 std::u16string EscapedCharacters(std::u16string_view text) {
     std::u16string found;
     for (char16_t c : text) {
-        if (escapeIndex(c) >= 0) found.push_back(c);
+        if (kEscaped.find(c) != std::u16string_view::npos) found.push_back(c);
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -124,10 +113,10 @@ std::size_t ShortcutTab(std::u16string_view text) {
     return text.find(u'\t');
 }
 
-// What each ASCII unit is to the rules: 1 + its escapeIndex, kStart for
-// what may start a placeholder, kAmpersand; 0 for none.
-constexpr unsigned char kStart = 6;
-constexpr unsigned char kAmpersand = 7;
+// What each ASCII unit is to the rules: 1 + its place in kEscaped, kStart
+// for what may start a placeholder, kAmpersand; 0 for none.
+constexpr unsigned char kStart = kEscaped.size() + 1;
+constexpr unsigned char kAmpersand = kStart + 1;
 constexpr auto kRuleUnits = [] {
     std::array<unsigned char, 128> kinds{};
     for (std::size_t i = 0; i < kEscaped.size(); ++i) kinds[kEscaped[i]] = static_cast<unsigned char>(i + 1);
