@@ -70,8 +70,8 @@ TEST_F(CmdCompareTest, EachKindOfDifferenceIsFound) {
 }
 
 // Texts that keep their rules, in any order, give nothing to say; a change
-// anywhere among many placeholders (here the ninth, in sorted order), or in how many escapes or accelerators
-// a text has, is still told.
+// anywhere among many placeholders (here the ninth, in sorted order), or in
+// how many escapes or accelerators a text has, is still told.
 TEST_F(CmdCompareTest, KeptRulesAreQuietAndChangedOnesAreTold) {
     WriteUtf16("many.txt", u"NINE = \"%1 %2 %3 %4 %5 %6 %7 %8 %9\"\n"
                            u"NINE2 = \"%1 %2 %3 %4 %5 %6 %7 %8 %9\"\n"
