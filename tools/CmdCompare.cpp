@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ilanguage {
@@ -133,17 +135,15 @@ void compareText(const std::string& file, std::u16string_view key, std::u16strin
     }
 }
 
-// The base's keys in its order, each looked up in the translation; then
-// the translation's keys that the base lacks, in the translation's order.
-// A translation made from its base keeps the base's order, so the key
-// after the last one found is tried first, and only when that misses is
-// the key searched.
-void compareFile(const MessageFile& base, const MessageFile& translation, const std::string& file, WidthCheck* width,
-                 std::vector<Finding>& findings) {
-    std::size_t first = findings.size();
-    std::vector<bool> paired(translation.Count());
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < base.Count(); ++i) {
+// The base's keys from begin to end, each looked up in the translation,
+// marking the translation's entry found. A translation made from its base
+// keeps the base's order, so the key after the last one found is tried
+// first (at the start, the key at the same place), and only when that
+// misses is the key searched.
+void compareRange(const MessageFile& base, const MessageFile& translation, const std::string& file, std::size_t begin,
+                  std::size_t end, WidthCheck* width, std::vector<unsigned char>& paired, std::vector<Finding>& findings) {
+    std::size_t next = begin;
+    for (std::size_t i = begin; i < end; ++i) {
         std::u16string_view key = base.Key(i);
         std::size_t j = next;
         if (j >= translation.Count() || translation.Key(j) != key) j = translation.Find(key);
@@ -151,10 +151,37 @@ void compareFile(const MessageFile& base, const MessageFile& translation, const 
             findings.push_back({file, "missing", CString(key).ToUtf8(), "not in the translation", true, 0});
             continue;
         }
-        paired[j] = true;
+        paired[j] = 1;
         next = j + 1;
         compareText(file, key, base.Text(i), translation.Text(j), width, findings);
     }
+}
+
+// Big files are compared in parts, one a thread; a font measures on one.
+std::size_t partsFor(const MessageFile& base, const WidthCheck* width) {
+    constexpr std::size_t kSmallestPart = 65536;
+    std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    return width != nullptr ? 1 : std::clamp<std::size_t>(base.Count() / kSmallestPart, 1, threads);
+}
+
+// The base's keys in its order, then the translation's keys that the base
+// lacks, in the translation's order.
+void compareFile(const MessageFile& base, const MessageFile& translation, const std::string& file, WidthCheck* width,
+                 std::vector<Finding>& findings) {
+    std::size_t first = findings.size();
+    // One byte an entry: each is marked by one part at most, as the base's keys are unique.
+    std::vector<unsigned char> paired(translation.Count());
+    std::size_t parts = partsFor(base, width);
+    std::vector<std::vector<Finding>> found(parts);
+    auto comparePart = [&](std::size_t part) {
+        compareRange(base, translation, file, base.Count() * part / parts, base.Count() * (part + 1) / parts, width,
+                     paired, found[part]);
+    };
+    std::vector<std::future<void>> running;
+    for (std::size_t part = 1; part < parts; ++part) running.push_back(std::async(comparePart, part));
+    comparePart(0);
+    for (std::future<void>& part : running) part.get();
+    for (std::vector<Finding>& part : found) std::move(part.begin(), part.end(), std::back_inserter(findings));
     for (std::size_t j = 0; j < translation.Count(); ++j) {
         if (!paired[j]) findings.push_back({file, "extra", CString(translation.Key(j)).ToUtf8(), "not in the base", false, 0});
     }

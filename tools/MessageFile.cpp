@@ -96,7 +96,7 @@ std::u16string_view MessageFile::Target(std::size_t i) const {
 }
 
 std::size_t MessageFile::Find(std::u16string_view key) const {
-    if (!m_index) m_index = std::make_unique<KeyIndex>(*this);
+    std::call_once(m_indexed, [this] { m_index = std::make_unique<KeyIndex>(*this); });
     return m_index->Find(key);
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,8 @@ public:
     // "cannot read NAME as a message file: why" when Load skipped the file,
     // as the commands say it; empty when it was read.
     std::string UnreadMessage(const std::string& name) const;
-    // The entry whose key is key, or kNone. The first search builds an index.
+    // The entry whose key is key, or kNone. The first search builds an
+    // index; searches may run on several threads at once.
     std::size_t Find(std::u16string_view key) const;
 
     void OnFileSkipped(const CString& path, DWORD code) override;
@@ -86,6 +88,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<Reference> m_references;  // in entry order
     std::u16string m_targets;
+    mutable std::once_flag m_indexed;
     mutable std::unique_ptr<KeyIndex> m_index;
 };
 

@@ -93,6 +93,39 @@ TEST_F(CmdCompareTest, KeptRulesAreQuietAndChangedOnesAreTold) {
     EXPECT_EQ(run.status, 1);
 }
 
+// A big base is compared in parts, one a thread: the findings still come
+// in the base's order, a key found out of place is found, and an entry
+// of the translation is extra only when no part paired it.
+TEST_F(CmdCompareTest, ABigFileGivesTheFindingsInTheBasesOrder) {
+    std::u16string base;
+    std::u16string translation;
+    auto entry = [](std::size_t i, const char16_t* text) {
+        std::u16string line(u"K");
+        return line.append(CString::FromUtf8(std::to_string(i)).View()).append(u" = \"").append(text).append(u"\"\n");
+    };
+    constexpr std::size_t kEntries = 140000;
+    for (std::size_t i = 0; i < kEntries; ++i) {
+        base += entry(i, u"text %s");
+        if (i == 100 || i == kEntries - 1) continue;  // missing
+        if (i == 70000) translation += entry(70001, u"텍스트 %s");  // the two swapped
+        if (i == 70001) translation += entry(70000, u"텍스트 %d");
+        if (i != 70000 && i != 70001) translation += entry(i, i == 90000 ? u"text %s" : u"텍스트 %s");
+    }
+    translation += u"NEW = \"새\"\n";
+    WriteUtf16("big.txt", base);
+    WriteUtf16("big-ko.txt", translation);
+    CommandRun run = RunIlanguage({"compare", Native("big.txt"), Native("big-ko.txt")});
+    const std::string ko = Native("big-ko.txt") + ": ";
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                  ko + "missing: K100: not in the translation",
+                                  ko + "placeholders: K70000: base %s, translation %d",
+                                  ko + "untranslated: K90000: the same text as the base",
+                                  ko + "missing: K139999: not in the translation",
+                                  ko + "extra: NEW: not in the base",
+                              }));
+    EXPECT_EQ(run.status, 1);
+}
+
 // Every unit 10 px wide: exact widths. "Zeile\nZwei" is measured by its
 // widest line (50 px), so it is not too wide; as one line it would be 110.
 TEST_F(CmdCompareTest, WidthsWithAFixedAdvanceFont) {
