@@ -21,7 +21,7 @@ constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 // ERROR_INVALID_PARAMETER (null or empty text, a code page other than
 // CP_THREAD_ACP, a codeset the converter does not know) or ERROR_OUTOFMEMORY.
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int cbMultiByte, WCHAR* wide,
-                                    int cchWideChar) noexcept;
+                        int cchWideChar) noexcept;
 
 // Converts cchWideChar units of text (-1: up to and including its NUL) into
 // narrow, which has room for cbMultiByte bytes; cbMultiByte 0 asks only for
@@ -30,4 +30,4 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int cbMult
 // *usedDefaultChar, when given, tells whether that happened. Returns the
 // bytes written (or needed); 0 on failure, as for MultiByteToWideChar.
 int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWideChar, char* narrow,
-                                    int cbMultiByte, const char* defaultChar, BOOL* usedDefaultChar) noexcept;
+                        int cbMultiByte, const char* defaultChar, BOOL* usedDefaultChar) noexcept;

@@ -67,5 +67,4 @@ void CoUninitialize();
 
 // Creates CLSID_ShellLink or CLSID_InternetShortcut in-process and asks it
 // for riid. The thread must be initialised, in either model.
-HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid,
-                         void** ppv);
+HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, void** ppv);

@@ -56,15 +56,10 @@ std::optional<std::string> DocumentsFromLine(std::string_view line, const std::o
 // The whole of a small settings file; empty when it cannot be read.
 std::string RegularFileText(const std::string& native) {
     CNativeFile file;
-    std::string text;
-    if (!file.OpenForRead(native)) return text;
-    char block[4096];
-    for (;;) {
-        std::ptrdiff_t got = file.Read(block, sizeof block);
-        if (got <= 0) break;
-        text.append(block, static_cast<std::size_t>(got));
-        if (static_cast<std::size_t>(got) < sizeof block) break;
-    }
+    if (!file.OpenForRead(native)) return {};
+    std::string text(file.GetSize(), '\0');
+    std::ptrdiff_t got = file.Read(text.data(), text.size());
+    text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
     return text;
 }
 

@@ -12,5 +12,4 @@ constexpr DWORD SHGFP_TYPE_CURRENT = 0;   // its current location
 // in $XDG_CONFIG_HOME (else $HOME/.config), else $HOME/Documents.
 // S_OK; E_FAIL with path empty when no folder is known or it does not fit;
 // E_INVALIDARG for any other folder or flag, or a null path.
-HRESULT SHGetFolderPathW(void* hwndOwner, int nFolder, void* hToken, DWORD dwFlags,
-                         WCHAR* pszPath) noexcept;
+HRESULT SHGetFolderPathW(void* hwndOwner, int nFolder, void* hToken, DWORD dwFlags, WCHAR* pszPath) noexcept;

@@ -2,11 +2,11 @@
 // were given and write their file on Save.
 #include "ShellLink.h"
 
+#include "FileReplace.h"
 #include "LinkFile.h"
+#include "NativeStatus.h"
 #include "SystemError.h"
 #include "WindowsPath.h"
-#include "FileReplace.h"
-#include "NativeStatus.h"
 
 #include <atomic>
 #include <initializer_list>

@@ -15,8 +15,6 @@ namespace {
 
 using Text = std::u16string_view;
 
-constexpr WCHAR kSeparator = kPathSeparator;
-
 // Inputs too are refused beyond MAX_PATH units, NUL included (their documented maximum).
 bool FitsMaxPath(std::size_t length) { return length < static_cast<std::size_t>(MAX_PATH); }
 
@@ -34,7 +32,7 @@ BOOL WriteResult(LPWSTR buffer, const std::u16string& text) {
 }
 
 std::size_t NextSeparatorOrEnd(Text path, std::size_t from) {
-    std::size_t at = path.find(kSeparator, from);
+    std::size_t at = path.find(kPathSeparator, from);
     return at == Text::npos ? path.size() : at;
 }
 
@@ -65,10 +63,10 @@ std::size_t RootLength(Text path) {
         root = UncRootLength(path);
     } else if (StartsWithDrive(path)) {
         root = 2;
-    } else if (!path.empty() && path[0] == kSeparator) {
+    } else if (!path.empty() && path[0] == kPathSeparator) {
         return 1;
     }
-    if (root < path.size() && path[root] == kSeparator) ++root;
+    if (root < path.size() && path[root] == kPathSeparator) ++root;
     return root;
 }
 
@@ -96,7 +94,7 @@ SplitPath Split(Text path) {
         at = UncRootLength(path);
         split.components.push_back({path.substr(0, at), 0});
         split.rootComponents = 1;
-    } else if (!path.empty() && path[0] == kSeparator) {
+    } else if (!path.empty() && path[0] == kPathSeparator) {
         split.kind = RootKind::Backslash;
         at = 1;
     }
@@ -122,7 +120,7 @@ std::u16string JoinRelative(std::size_t climbs, Text rest) {
     std::u16string result = climbs == 0 ? u"." : u"..";
     for (std::size_t i = 1; i < climbs; ++i) result += u"\\..";
     if (!rest.empty()) {
-        result += kSeparator;
+        result += kPathSeparator;
         result += rest;
     }
     return result;
@@ -160,7 +158,7 @@ BOOL PathIsRelativeW(LPCWSTR path) {
     // Undocumented: null and empty name no root, so they count as relative.
     if (path == nullptr) return TRUE;
     Text text(path);
-    if (!text.empty() && text[0] == kSeparator) return FALSE;
+    if (!text.empty() && text[0] == kPathSeparator) return FALSE;
     return StartsWithDrive(text) ? FALSE : TRUE;
 }
 
@@ -184,10 +182,10 @@ BOOL PathCanonicalizeW(LPWSTR buffer, LPCWSTR path) {
 
     std::u16string result(text.substr(0, rootLength));
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i > 0) result += kSeparator;
+        if (i > 0) result += kPathSeparator;
         result += kept[i];
     }
     // Documented for too many ".."; undocumented: the same for "" and ".".
-    if (result.empty()) result.assign(1, kSeparator);
+    if (result.empty()) result.assign(1, kPathSeparator);
     return WriteResult(buffer, result);
 }

@@ -15,8 +15,7 @@
 //   c:\a (folder), c:\a\x.txt (file)           => .\x.txt
 // FALSE when they share no prefix (other drive, other UNC share, or only a
 // leading backslash in common).
-BOOL PathRelativePathToW(LPWSTR buffer, LPCWSTR from, DWORD fromAttributes, LPCWSTR to,
-                         DWORD toAttributes);
+BOOL PathRelativePathToW(LPWSTR buffer, LPCWSTR from, DWORD fromAttributes, LPCWSTR to, DWORD toAttributes);
 
 // FALSE for a path that starts with a backslash or a drive letter and colon.
 BOOL PathIsRelativeW(LPCWSTR path);

@@ -39,3 +39,7 @@ bool Fail(DWORD code) noexcept {
 bool FailFromErrno() noexcept {
     return Fail(ErrorFromErrno(errno));
 }
+
+bool FailCreating() noexcept {
+    return errno == ENOENT ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
+}

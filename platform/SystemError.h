@@ -13,3 +13,6 @@ DWORD ErrorFromErrno(int error) noexcept;
 bool Fail(DWORD code) noexcept;
 // The same with the code for the current errno.
 bool FailFromErrno() noexcept;
+// The same for a call that makes a name: ENOENT there means that a folder
+// of the path is missing, as the platform says it, not the name itself.
+bool FailCreating() noexcept;

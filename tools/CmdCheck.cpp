@@ -46,7 +46,6 @@ struct Entry {
     std::uint64_t foldHash;  // equal for keys CompareNoCase finds equal
 };
 
-
 // The column of units[at]: characters before it, plus one.
 std::size_t columnOf(std::u16string_view units, std::size_t at) {
     std::size_t column = 1;
@@ -95,7 +94,8 @@ std::string inQuotes(std::u16string_view text) {
 
 // A word that starts as a Windows path does: a drive (C:\) or a share (\\server).
 bool looksLikePath(std::u16string_view word) {
-    bool share = StartsWithShare(word) && word.size() >= 3 && word[2] != kPathSeparator && !CString::IsWhiteSpace(word[2]);
+    bool share =
+        StartsWithShare(word) && word.size() >= 3 && word[2] != kPathSeparator && !CString::IsWhiteSpace(word[2]);
     return StartsWithDriveRoot(word) || share;
 }
 

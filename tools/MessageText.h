@@ -71,11 +71,11 @@ private:
         std::size_t size;
         std::u16string_view View() const { return {data, size}; }
     };
-    Piece m_placeholders[kPlaceholders];                // sorted
-    std::size_t m_placeholderCount = 0;                 // kPlaceholders + 1 when more were found
-    std::uint32_t m_escapes[5] = {};                    // \n \t \r \\ "
+    Piece m_placeholders[kPlaceholders];  // sorted
+    std::size_t m_placeholderCount = 0;   // kPlaceholders + 1 when more were found
+    std::uint32_t m_escapes[5] = {};      // \n \t \r \\ "
     int m_accelerators = 0;
-    std::u16string_view m_shortcut;  // empty without a tab
+    std::u16string_view m_shortcut;       // empty without a tab
 };
 
 }  // namespace ilanguage

@@ -5,8 +5,6 @@
 #include "SystemCalls.h"
 #include "SystemError.h"
 
-#include <cerrno>
-
 static bool isHiddenName(const std::string& native) {
     std::string::size_type end = native.find_last_not_of('/');
     if (end == std::string::npos) return false;
@@ -20,7 +18,7 @@ bool CFile::GetStatus(const WCHAR* path, CFileStatus& status) {
     std::string native = ToNativePath(path);
     if (native.empty()) return Fail(ERROR_PATH_NOT_FOUND);
     struct stat info {};
-    if (g_systemCalls.stat(native.c_str(), &info) != 0) return errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
+    if (g_systemCalls.stat(native.c_str(), &info) != 0) return FailFromErrno();
     status.m_ctime = info.st_ctime;
     status.m_mtime = info.st_mtime;
     status.m_atime = info.st_atime;

@@ -64,7 +64,8 @@ bool copyRange(int from, int to, off_t offset, off_t length) {
         if (errno == EINTR) continue;
         if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
         // The kernel cannot copy between these two: through a buffer instead.
-        return g_systemCalls.lseek(from, in, SEEK_SET) >= 0 && g_systemCalls.lseek(to, out, SEEK_SET) >= 0 && copyInBlocks(from, to, end - in);
+        return g_systemCalls.lseek(from, in, SEEK_SET) >= 0 && g_systemCalls.lseek(to, out, SEEK_SET) >= 0 &&
+               copyInBlocks(from, to, end - in);
     }
     return true;
 }
@@ -78,8 +79,8 @@ bool copyKeepingHoles(int from, int to) {
         if (data < 0 && errno == ENXIO) break;  // only a hole up to the end
         if (data < 0) {
             // No hole look-up on this file system: the rest in order.
-            return g_systemCalls.lseek(from, position, SEEK_SET) >= 0 && g_systemCalls.lseek(to, position, SEEK_SET) >= 0 &&
-                   copySequentially(from, to);
+            return g_systemCalls.lseek(from, position, SEEK_SET) >= 0 &&
+                   g_systemCalls.lseek(to, position, SEEK_SET) >= 0 && copySequentially(from, to);
         }
         off_t hole = g_systemCalls.lseek(from, data, SEEK_HOLE);
         if (hole < 0 || !copyRange(from, to, data, hole - data)) return false;

@@ -23,18 +23,13 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool failForPath() {
-    return errno == ENOENT || errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
-}
-
 // Where the contents land: the destination itself, or the file a symbolic
 // link destination points to. False for a dangling link or a loop of links.
 bool resolveTarget(const std::string& destination, std::string& target) {
     struct stat info {};
     if (g_systemCalls.lstat(destination.c_str(), &info) != 0) {
         target = destination;
-        if (errno == ENOENT) return true;
-        return errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
+        return errno == ENOENT || FailFromErrno();
     }
     if (!S_ISLNK(info.st_mode)) {
         target = destination;
@@ -87,7 +82,7 @@ int createTemporary(const std::string& folder, mode_t mode, std::string& path) {
 bool replaceByRename(const std::string& target, mode_t mode, const FileFiller& fill, bool replacing) {
     std::string temporary;
     CFileDescriptor to(createTemporary(folderOf(target), mode, temporary));
-    if (to.Get() < 0) return failForPath();
+    if (to.Get() < 0) return FailCreating();
     // What the destination held is only given up for contents that are on disk.
     if (fill(to.Get()) && (!replacing || g_systemCalls.fdatasync(to.Get()) == 0) && to.Close() &&
         g_systemCalls.rename(temporary.c_str(), target.c_str()) == 0)
@@ -114,7 +109,7 @@ bool ReplaceFile(const std::string& destination, mode_t mode, const struct stat*
     if (!resolveTarget(destination, target)) return false;
     struct stat existing {};
     if (g_systemCalls.stat(target.c_str(), &existing) != 0) {
-        if (errno != ENOENT) return errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
+        if (errno != ENOENT) return FailFromErrno();
         return replaceByRename(target, mode, fill, false);
     }
     if (S_ISDIR(existing.st_mode)) return Fail(ERROR_DIRECTORY_NOT_SUPPORTED);

@@ -13,21 +13,13 @@
 int OpenRegularFile(const std::string& native, struct stat& info) noexcept {
     int fd = g_systemCalls.open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0) {
-        if (errno == ENOTDIR) Fail(ERROR_PATH_NOT_FOUND);
-        else FailFromErrno();
-        return -1;
-    }
-    if (g_systemCalls.fstat(fd, &info) != 0) {
         FailFromErrno();
-        g_systemCalls.close(fd);
         return -1;
     }
-    if (!S_ISREG(info.st_mode)) {
-        Fail(ERROR_NOT_SUPPORTED);
-        g_systemCalls.close(fd);
-        return -1;
-    }
-    return fd;
+    bool known = g_systemCalls.fstat(fd, &info) == 0 || FailFromErrno();
+    if (known && (S_ISREG(info.st_mode) || Fail(ERROR_NOT_SUPPORTED))) return fd;
+    g_systemCalls.close(fd);
+    return -1;
 }
 
 std::ptrdiff_t ReadFully(int fd, void* buffer, std::size_t size) noexcept {

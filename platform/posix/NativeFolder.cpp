@@ -42,7 +42,5 @@ bool ReadFolderNames(const std::string& native, std::vector<std::string>& names)
 }
 
 bool MakeFolder(const std::string& native) noexcept {
-    if (g_systemCalls.mkdir(native.c_str(), 0777) == 0) return true;
-    // As the platform says it: a missing parent is a missing path.
-    return errno == ENOENT || errno == ENOTDIR ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
+    return g_systemCalls.mkdir(native.c_str(), 0777) == 0 || FailCreating();
 }

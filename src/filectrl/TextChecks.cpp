@@ -8,7 +8,6 @@
 
 #include <memory>
 
-
 bool CQelMSGFileCtrl::FileExists(const WCHAR* path) {
     CFileStatus status;
     return CFile::GetStatus(path, status);
