@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // One duplicated-string record.
@@ -147,6 +148,7 @@ private:
 
     std::unique_ptr<CQelMSGTable> m_mapMessage;
     std::vector<CString> m_vecFilePath;
+    std::unordered_set<CString> m_setFilePath;  // the same spellings, so AddPath finds one at once
     CArray<DUP_STRING, DUP_STRING&> m_arrDupString;
 
     // The duplicated-string list; nothing in the library calls these two.

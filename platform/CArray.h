@@ -8,6 +8,7 @@
 #include "AfxException.h"
 #include "CString.h"
 
+#include <climits>
 #include <cstddef>
 #include <new>
 #include <utility>
@@ -87,7 +88,9 @@ void CArray<TYPE, ARG_TYPE>::SetSize(int newSize, int growBy) {
         step = m_nSize / 8;
         step = step < 4 ? 4 : (step > 1024 ? 1024 : step);
     }
-    int room = newSize > m_nMaxSize + step ? newSize : m_nMaxSize + step;
+    // Counted wide: near INT_MAX the step would overflow an int.
+    long long stepped = static_cast<long long>(m_nMaxSize) + step;
+    int room = newSize > stepped ? newSize : static_cast<int>(stepped > INT_MAX ? INT_MAX : stepped);
     // Build the new block completely before the old one is touched, so a
     // failure leaves the array as it was.
     TYPE* fresh = allocate(room);
@@ -114,6 +117,8 @@ void CArray<TYPE, ARG_TYPE>::SetSize(int newSize, int growBy) {
 template <class TYPE, class ARG_TYPE>
 void CArray<TYPE, ARG_TYPE>::SetAtGrow(int index, ARG_TYPE element) {
     if (index < 0) AfxThrowInvalidArgException();
+    // index + 1 elements do not fit an int count.
+    if (index == INT_MAX) AfxThrowMemoryException();
     if (index >= m_nSize) {
         // element may live in this array; keep a copy across the move.
         TYPE copy(element);

@@ -64,4 +64,4 @@ private:
 // logical units. FALSE when hdc or size is null, count is negative, text is
 // null with a positive count, no font is selected, or the font cannot
 // measure the text; size is then unchanged.
-BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size);
+QEL_MSG_API BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size);

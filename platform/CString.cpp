@@ -23,11 +23,14 @@ struct EmptyStorage {
 };
 EmptyStorage g_emptyStorage = {{{0}, 0, 0}, {0, 0}};
 
-constexpr int kMaxLength = 0x3FFFFFFF;
+constexpr int kMaxLength = CString::kMaxLength;
 
-int lengthOf(const WCHAR* text) noexcept {
+// Refuses a text too long for an int length before anything is copied.
+int lengthOf(const WCHAR* text) {
     if (text == nullptr) return 0;
-    return static_cast<int>(std::char_traits<WCHAR>::length(text));
+    std::size_t length = std::char_traits<WCHAR>::length(text);
+    if (length > static_cast<std::size_t>(kMaxLength)) AfxThrowMemoryException();
+    return static_cast<int>(length);
 }
 
 }  // namespace

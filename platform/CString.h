@@ -16,6 +16,10 @@
 
 class QEL_MSG_API CString {
 public:
+    // The longest text in units, as the class library allows; anything
+    // longer is refused with CMemoryException.
+    static constexpr int kMaxLength = 0x3FFFFFFF;
+
     CString() noexcept;
     CString(const WCHAR* text);  // null gives the empty text
     CString(const WCHAR* text, int length);

@@ -3,6 +3,7 @@
 #include "FreeTypeFont.h"
 
 #include "NativeFile.h"
+#include "SaturatedLong.h"
 #include "Utf16.h"
 
 #include <fontconfig/fontconfig.h>
@@ -179,7 +180,7 @@ bool CFreeTypeFont::MeasureText(const WCHAR* text, int count, SIZE& size) {
         if (!m_pFace->advanceOf(ch, advance)) return false;
         width += advance;
     }
-    size.cx = static_cast<LONG>(width);
+    size.cx = SaturatedLong(width);
     size.cy = m_pFace->height;
     return true;
 }

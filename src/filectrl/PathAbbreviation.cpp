@@ -10,36 +10,46 @@
 
 namespace {
 
-// head, then folder from index from on, then name, in one allocation: the
-// pixel overload builds many candidates per call.
-CString joined(const CString& head, const CString& folder, int from, const CString& name) {
-    std::u16string_view parts[] = {head.View(), folder.View().substr(static_cast<std::size_t>(from)), name.View()};
-    int length = 0;
-    for (std::u16string_view part : parts) length += static_cast<int>(part.size());
-    CString text;
-    WCHAR* out = text.GetBuffer(length);
-    for (std::u16string_view part : parts) out = std::copy(part.begin(), part.end(), out);
-    text.ReleaseBuffer(length);
-    return text;
-}
+constexpr std::u16string_view kMarker = u"...";
+// Candidates the pixel overload measures one by one before it halves.
+constexpr int kMeasuredInOrder = 32;
 
-// The first of full path, candidate 1, ..., candidate n - 1 that fits, else
-// the name. Candidate k is the root part, "...", the folder part from its
-// (k+1)-th backslash on, and the name; fits is asked once per text, in order.
-template <class Fits>
-CString firstFitting(const CString& full, const CString& folder, const CString& name, Fits fits) {
-    CArray<int, int> separators;
-    for (int at = folder.Find(u'\\'); at >= 0; at = folder.Find(u'\\', at + 1)) separators.Add(at);
-
-    if (fits(full)) return full;
-    if (separators.GetSize() < 2) return name;
-    CString rootAndMarker = folder.Left(separators[0] + 1) + u"...";
-    for (int k = 1; k < separators.GetSize(); ++k) {
-        CString candidate = joined(rootAndMarker, folder, separators[k], name);
-        if (fits(candidate)) return candidate;
+// The shortened forms of one path. Candidate k (1 <= k < n, n backslashes in
+// the folder part) is the root part, "...", the folder part from its
+// (k+1)-th backslash on, and the name: each drops one folder more than the
+// one before, so it is shorter, and never wider in a font whose widths add
+// up unit by unit.
+class Candidates {
+public:
+    Candidates(const CString& folder, const CString& name) : m_folder(folder.View()), m_name(name.View()) {
+        for (int at = folder.Find(u'\\'); at >= 0; at = folder.Find(u'\\', at + 1)) m_separators.Add(at);
     }
-    return name;
-}
+
+    // The last k, 0 when there is no candidate.
+    int Last() const { return m_separators.GetSize() < 2 ? 0 : m_separators.GetSize() - 1; }
+
+    std::size_t Length(int k) const {
+        return RootLength() + kMarker.size() + (m_folder.size() - Separator(k)) + m_name.size();
+    }
+
+    CString Build(int k) const {
+        std::u16string_view parts[] = {m_folder.substr(0, RootLength()), kMarker, m_folder.substr(Separator(k)), m_name};
+        int length = static_cast<int>(Length(k));
+        CString text;
+        WCHAR* out = text.GetBuffer(length);
+        for (std::u16string_view part : parts) out = std::copy(part.begin(), part.end(), out);
+        text.ReleaseBuffer(length);
+        return text;
+    }
+
+private:
+    std::size_t Separator(int k) const { return static_cast<std::size_t>(m_separators[k]); }
+    std::size_t RootLength() const { return Separator(0) + 1; }
+
+    std::u16string_view m_folder;
+    std::u16string_view m_name;
+    CArray<int, int> m_separators;
+};
 
 // Width in device units; nothing when the measurement failed.
 std::optional<LONG> deviceWidth(CDC* dc, const CString& text) {
@@ -52,18 +62,55 @@ std::optional<LONG> deviceWidth(CDC* dc, const CString& text) {
 }  // namespace
 
 CString CQelMSGFileCtrl::GetAbbPathNameExt(int maxLength) {
-    return firstFitting(GetFilePathNameExt(), m_strFilePath, GetFileNameExt(),
-                        [maxLength](const CString& text) { return text.GetLength() <= maxLength; });
+    CString full = GetFilePathNameExt();
+    if (full.GetLength() <= maxLength) return full;
+    CString name = GetFileNameExt();
+    if (maxLength < 0) return name;
+    // The lengths are known without building the texts: only the one
+    // returned is built, so a deep path costs its length, not its depth times.
+    Candidates candidates(m_strFilePath, name);
+    for (int k = 1; k <= candidates.Last(); ++k) {
+        if (candidates.Length(k) <= static_cast<std::size_t>(maxLength)) return candidates.Build(k);
+    }
+    return name;
 }
 
 CString CQelMSGFileCtrl::GetAbbPathNameExt(CDC* pDC, RECT* rect) {
+    CString name = GetFileNameExt();
+    // Without a device context nothing can be measured, and a text that
+    // could not be measured never fits.
+    if (pDC == nullptr) return name;
     RECT area{};
     CopyRect(&area, rect);
     std::int64_t available = static_cast<std::int64_t>(area.right) - area.left;
-    // A text that could not be measured never fits, so a context without a
-    // usable font gives the name alone rather than a text of unknown width.
-    return firstFitting(GetFilePathNameExt(), m_strFilePath, GetFileNameExt(), [pDC, available](const CString& text) {
+    auto fits = [pDC, available](const CString& text) {
         std::optional<LONG> width = deviceWidth(pDC, text);
         return width.has_value() && *width <= available;
-    });
+    };
+    CString full = GetFilePathNameExt();
+    if (fits(full)) return full;
+    Candidates candidates(m_strFilePath, name);
+    // Each candidate in order, as long as a path is as deep as real ones get;
+    // past that, the first that fits is found by halving (a later candidate
+    // is never wider), so a deep path is measured a logarithmic number of
+    // times instead of once per folder.
+    int sequentialLast = std::min(candidates.Last(), kMeasuredInOrder);
+    for (int k = 1; k <= sequentialLast; ++k) {
+        CString candidate = candidates.Build(k);
+        if (fits(candidate)) return candidate;
+    }
+    int low = sequentialLast + 1;
+    int high = candidates.Last() + 1;  // past the last: none fits
+    CString found;
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        CString candidate = candidates.Build(middle);
+        if (fits(candidate)) {
+            found = candidate;
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low <= candidates.Last() ? found : name;
 }

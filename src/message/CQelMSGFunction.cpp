@@ -13,7 +13,7 @@
 namespace {
 
 // Longest text, in bytes or units with its NUL, that the conversions accept.
-constexpr std::size_t kMaxConvertLength = 0x3FFFFFFF;
+constexpr std::size_t kMaxConvertLength = CString::kMaxLength;
 
 thread_local std::vector<WCHAR> t_wideBuffer;
 thread_local std::string t_narrowBuffer;

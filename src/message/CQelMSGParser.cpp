@@ -2,6 +2,7 @@
 // table, and lookups.
 #include "CQelMSGParser.h"
 
+#include "AfxException.h"
 #include "CQelMSGFileCtrl.h"
 #include "CQelMSGTable.h"
 #include "CodePage.h"
@@ -50,8 +51,10 @@ std::u16string_view unescaped(std::u16string_view text, std::u16string& scratch)
     return scratch;
 }
 
-// key followed by " : 미등록 문자열", built in one allocation.
+// key followed by " : 미등록 문자열", built in one allocation; a key too
+// long for that is refused as any too long CString is.
 CString markedKey(std::u16string_view key) {
+    if (key.size() > CString::kMaxLength - kUnregistered.size()) AfxThrowMemoryException();
     CString out;
     int length = static_cast<int>(key.size() + kUnregistered.size());
     WCHAR* buffer = out.GetBuffer(length);
@@ -69,15 +72,19 @@ CQelMSGParser::~CQelMSGParser() { Clear(); }
 
 void CQelMSGParser::AddPath(const WCHAR* path) {
     CString candidate(path);
-    for (const CString& known : m_vecFilePath) {
-        if (known.Compare(candidate) == 0) return;
+    if (!m_setFilePath.insert(candidate).second) return;
+    try {
+        m_vecFilePath.push_back(candidate);
+    } catch (...) {
+        m_setFilePath.erase(candidate);
+        throw;
     }
-    m_vecFilePath.push_back(candidate);
 }
 
 void CQelMSGParser::Clear() {
     m_mapMessage->Clear();
     m_vecFilePath.clear();
+    m_setFilePath.clear();
 }
 
 CQelMSGLoadListener::~CQelMSGLoadListener() = default;
@@ -99,9 +106,10 @@ bool CQelMSGParser::Load(CQelMSGLoadListener& listener) {
 template <class Events>
 bool CQelMSGParser::LoadAll(Events& events) {
     m_arrDupString.RemoveAll();
-    std::size_t count = m_vecFilePath.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        CString path = m_vecFilePath[i];
+    // The files registered when Load began: a listener may Clear or register
+    // more while it is told, and the list it changes is not walked.
+    const std::vector<CString> paths = m_vecFilePath;
+    for (const CString& path : paths) {
         // A file that fails in any way is left where it failed; the next is read.
         try {
             LoadFile(path, events);
@@ -175,6 +183,9 @@ CQelMSGTextStream& CQelMSGParser::GetLine(CQelMSGTextStream& stream, CString& li
 CString CQelMSGParser::GetValue(const CString& key) { return LookUp(key.View()); }
 
 CString CQelMSGParser::LookUp(std::u16string_view key) {
+    // The table holds no key longer than a CString, so such a key is not
+    // looked for: its marked text could not be made either.
+    if (key.size() > static_cast<std::size_t>(CString::kMaxLength)) AfxThrowMemoryException();
     std::u16string_view text;
     if (m_mapMessage->Find(key, m_mapMessage->Hash(key), text)) {
         return CString(text.data(), static_cast<int>(text.size()));

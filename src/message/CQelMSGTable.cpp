@@ -2,6 +2,7 @@
 #include "CQelMSGTable.h"
 
 #include "AfxException.h"
+#include "CString.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +21,7 @@ constexpr std::size_t kFirstBlock = 1024;
 constexpr std::size_t kOffsetBits = 16;
 constexpr std::size_t kMaxBlock = std::size_t{1} << kOffsetBits;  // offsets inside a block fit 16 bits
 constexpr std::size_t kMaxBlocks = std::size_t{1} << (32 - kOffsetBits);  // block numbers fit the rest
-constexpr std::size_t kMaxLength = 0x3FFFFFFF;  // the longest CString
+constexpr std::size_t kMaxLength = CString::kMaxLength;
 constexpr char16_t kShared = 0xFFFF;            // never the first unit of a length
 
 std::size_t lengthUnits(std::size_t length) noexcept { return length < 0x8000 ? 1 : 2; }

@@ -190,6 +190,43 @@ TEST(AbbreviateToWidthTest, MeasuresTheFullPathAndEachCandidateOnce) {
     EXPECT_EQ(counting.measured, (std::vector<std::u16string>{u"C:\\file.txt"}));
 }
 
+TEST(AbbreviateToWidthTest, ADeepPathIsMeasuredAFewTimesAndGivesTheFirstFit) {
+    // 50,000 folders "d\": candidate k keeps the last 50,000 - k of them.
+    std::u16string deep = u"C:\\";
+    for (int i = 0; i < 50000; ++i) deep += u"d\\";
+    deep += u"f.txt";
+    CFixedAdvanceFont unit(1, 12);
+    CountingFont counting(unit);
+    CDC dc;
+    dc.SelectObject(&counting);
+    struct Case {
+        int keptFolders;  // in the first candidate that fits; -1: none does
+    } cases[] = {{49990}, {12345}, {40}, {1}, {0}, {-1}};
+    for (const Case& c : cases) {
+        // root, marker, the kept folders and the last backslash, then the name
+        std::u16string expected = c.keptFolders < 0 ? u"f.txt" : u"C:\\...\\";
+        for (int i = 0; i < c.keptFolders; ++i) expected += u"d\\";
+        if (c.keptFolders >= 0) expected += u"f.txt";
+        LONG width = c.keptFolders < 0 ? 5 : static_cast<LONG>(expected.size());
+        counting.measured.clear();
+        EXPECT_TRUE(SameText(expected, abbreviate(deep.c_str(), dc, 0, width))) << c.keptFolders;
+        EXPECT_LE(counting.measured.size(), 60u) << c.keptFolders;
+    }
+    CQelMSGFileCtrl path(deep.c_str());
+    EXPECT_TRUE(SameText(u"C:\\...\\d\\d\\f.txt", path.GetAbbPathNameExt(16)));
+}
+
+TEST(AbbreviateToWidthTest, ANullDeviceContextOrRectangleGivesTheName) {
+    CQelMSGFileCtrl path(kReport);
+    RECT rect{0, 0, 1000, 20};
+    EXPECT_TRUE(SameText(u"report.txt", path.GetAbbPathNameExt(nullptr, &rect)));
+    CFixedAdvanceFont unit(1, 12);
+    CDC dc;
+    dc.SelectObject(&unit);
+    EXPECT_TRUE(SameText(u"report.txt", path.GetAbbPathNameExt(&dc, nullptr))) << "a null rectangle is empty";
+    EXPECT_TRUE(SameText(u"report.txt", path.GetAbbPathNameExt(nullptr, nullptr)));
+}
+
 TEST(AbbreviateToWidthTest, WidthsAreConvertedToDeviceUnitsButTheRectangleIsNot) {
     CFixedAdvanceFont font(5, 12);
     CDC dc;

@@ -229,6 +229,17 @@ TEST(CQelMSGFunctionTest, TextsOfTheLimitOrLongerGiveNull) {
     EXPECT_EQ(CQelMSGFunction::ConvertW2A(wide.Wide()), nullptr) << "0x3FFFFFFF units";
 }
 
+TEST(CQelMSGFunctionTest, AKeyTooLongForItsMarkedTextIsRefused) {
+    // 2^31 units: the marked key's length does not fit an int.
+    CHugeText key(std::size_t{1} << 32);
+    ASSERT_NE(key.Wide(), nullptr);
+    EXPECT_THROW(CQelMSGFunction::GetValue(key.Wide()), CMemoryException);
+    CHugeText longest(2 * std::size_t{0x3FFFFFFF - 8});
+    ASSERT_NE(longest.Wide(), nullptr);
+    EXPECT_THROW(CQelMSGFunction::GetValue(longest.Wide()), CMemoryException)
+        << "the key fits a CString, the key and its marker do not";
+}
+
 class CQelMSGFunctionUnknownCodesetTest : public testsupport::TempDirTest {};
 
 TEST_F(CQelMSGFunctionUnknownCodesetTest, AFailedConversionGivesNull) {

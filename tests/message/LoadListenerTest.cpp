@@ -302,4 +302,57 @@ TEST_F(LoadListenerTest, ALoadWithAListenerKeepsEarlierEntries) {
     EXPECT_TRUE(SameText(Marked(u"X"), parser.GetValue(CString(u"X"))));
 }
 
+// A listener that empties the parser, and registers a path again, from
+// inside one of its callbacks: the load goes on over the files registered
+// when it began, into the emptied table.
+class Clearing : public CQelMSGLoadListener {
+public:
+    enum class When { kFileStarted, kEntry };
+    Clearing(CQelMSGParser& parser, When when, CString again) : m_parser(parser), m_when(when), m_again(again) {}
+    void OnFileStarted(const CString&) override {
+        if (m_when == When::kFileStarted) ClearOnce();
+    }
+    void OnEntry(const CQelMSGLineFacts&, const CQelMSGEntryFacts&) override {
+        if (m_when == When::kEntry) ClearOnce();
+    }
+
+private:
+    void ClearOnce() {
+        if (m_cleared) return;
+        m_cleared = true;
+        m_parser.Clear();
+        m_parser.AddPath(m_again);
+    }
+    CQelMSGParser& m_parser;
+    When m_when;
+    CString m_again;
+    bool m_cleared = false;
+};
+
+TEST_F(LoadListenerTest, AListenerMayClearTheParserWhileItIsTold) {
+    WriteUtf16("a.txt", u"A = \"a\"\nA2 = \"a2\"\n");
+    WriteUtf16("b.txt", u"B = \"b\"\n");
+    WriteUtf16("c.txt", u"C = \"c\"\n");
+    for (Clearing::When when : {Clearing::When::kFileStarted, Clearing::When::kEntry}) {
+        CQelMSGParser parser;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) parser.AddPath(Path(name));
+        Clearing listener(parser, when, Path("c.txt"));
+        ASSERT_TRUE(parser.Load(listener));
+        bool onEntry = when == Clearing::When::kEntry;
+        EXPECT_TRUE(SameText(onEntry ? Marked(u"A") : u"a", parser.GetValue(CString(u"A"))))
+            << "cleared at its own entry, or before a.txt was read";
+        EXPECT_TRUE(SameText(u"a2", parser.GetValue(CString(u"A2")))) << "the rest of a.txt is still read";
+        EXPECT_TRUE(SameText(u"b", parser.GetValue(CString(u"B")))) << "b.txt was registered when Load began";
+        EXPECT_TRUE(SameText(u"c", parser.GetValue(CString(u"C"))));
+        // What is registered now is what the listener registered.
+        parser.Clear();
+        parser.AddPath(Path("c.txt"));
+        parser.AddPath(Path("c.txt"));
+        ASSERT_TRUE(parser.Load());
+        CStringArray keys;
+        parser.GetKeys(keys);
+        EXPECT_EQ(keys.GetSize(), 1);
+    }
+}
+
 }  // namespace

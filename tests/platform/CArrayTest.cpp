@@ -56,3 +56,12 @@ TEST(CArrayTest, InvalidIndexThrows) {
     EXPECT_THROW(array.SetAt(1, 2), CInvalidArgException);
     EXPECT_THROW(array.SetAtGrow(-1, 2), CInvalidArgException);
 }
+
+TEST(CArrayTest, AnIndexWhoseCountOverflowsIsRefused) {
+    CArray<char, char> array;
+    array.Add('a');
+    EXPECT_THROW(array.SetAtGrow(INT_MAX, 'x'), CMemoryException);
+    EXPECT_THROW(array.SetAtGrow(-1, 'x'), CInvalidArgException);
+    EXPECT_EQ(array.GetSize(), 1) << "a refused index leaves the array as it was";
+    EXPECT_EQ(array[0], 'a');
+}

@@ -101,6 +101,23 @@ TEST(CDCTest, LogicalToDeviceScale) {
     EXPECT_EQ(kept.cx, 3) << "a refused scale must leave 3:2 in place";
 }
 
+TEST(CDCTest, WidthsTooLargeForALongSaturate) {
+    CDC dc;
+    ASSERT_TRUE(dc.SetScale(0x7FFFFFFF, 1));
+    struct Case {
+        LONG logical, device;
+    } cases[] = {{1, 0x7FFFFFFF}, {2, 0x7FFFFFFF}, {218, 0x7FFFFFFF}, {-3, -0x7FFFFFFF - 1}, {0, 0}};
+    for (const Case& c : cases) {
+        SIZE size{c.logical, 0};
+        dc.LPtoDP(&size);
+        EXPECT_EQ(size.cx, c.device) << c.logical;
+    }
+    CFixedAdvanceFont wide(0x40000000, 10);
+    SIZE measured{};
+    ASSERT_TRUE(wide.MeasureText(u"abc", 3, measured));
+    EXPECT_EQ(measured.cx, 0x7FFFFFFF) << "three units of 2^30 do not wrap to a negative width";
+}
+
 TEST(CDCTest, CopyRectCopiesAndRefusesNull) {
     RECT source{10, 20, 110, 40};
     RECT copy{};
