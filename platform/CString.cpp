@@ -7,7 +7,6 @@
 #include <utf8proc.h>
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdlib>
 #include <cwchar>
 #include <iterator>
@@ -55,9 +54,15 @@ static CString::Header* allocate(int capacity) {
     return h;
 }
 
+// While a buffer is out, the count is this: the buffer has one owner and
+// is never shared.
+constexpr int kBufferOut = -1;
+
+static bool isOut(const CString::Header* h) noexcept { return h->refs.load(std::memory_order_relaxed) == kBufferOut; }
+
 static void release(CString::Header* h) noexcept {
     if (h == emptyHeader()) return;
-    if (h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (isOut(h) || h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         h->~Header();
         std::free(h);
     }
@@ -89,18 +94,26 @@ CString::CString(std::u16string_view text) : CString() {
     assign(text.data(), static_cast<int>(text.size()));
 }
 
-CString::CString(const CString& other) noexcept : m_pData(other.m_pData) { retain(header()); }
+CString::CString(const CString& other) : CString() { share(other); }
+
+void CString::share(const CString& other) {
+    Header* h = other.header();
+    if (h != emptyHeader() && isOut(h)) {
+        // Writes meant for the other string's buffer must not show here.
+        assign(other.m_pData, h->length);
+        return;
+    }
+    retain(h);
+    release(header());
+    m_pData = other.m_pData;
+}
 
 CString::CString(CString&& other) noexcept : m_pData(other.m_pData) { other.m_pData = dataOf(emptyHeader()); }
 
 CString::~CString() { release(header()); }
 
-CString& CString::operator=(const CString& other) noexcept {
-    if (m_pData != other.m_pData) {
-        retain(other.header());
-        release(header());
-        m_pData = other.m_pData;
-    }
+CString& CString::operator=(const CString& other) {
+    if (m_pData != other.m_pData) share(other);
     return *this;
 }
 
@@ -134,7 +147,8 @@ void CString::assign(const WCHAR* text, int length) {
 
 void CString::makeUnique(int minCapacity) {
     Header* h = header();
-    if (h != emptyHeader() && h->refs.load(std::memory_order_acquire) == 1 && h->capacity >= minCapacity) return;
+    bool own = h != emptyHeader() && (isOut(h) || h->refs.load(std::memory_order_acquire) == 1);
+    if (own && h->capacity >= minCapacity) return;
     int capacity = minCapacity;
     if (h != emptyHeader() && h->capacity >= minCapacity) capacity = h->capacity;
     Header* fresh = allocate(capacity);
@@ -146,16 +160,24 @@ void CString::makeUnique(int minCapacity) {
     m_pData = dataOf(fresh);
 }
 
-CString& CString::operator+=(const CString& text) { return *this += text.GetString(); }
+CString& CString::operator+=(const CString& text) {
+    append(text.m_pData, text.GetLength());
+    return *this;
+}
 
 CString& CString::operator+=(const WCHAR* text) {
-    int add = lengthOf(text);
-    if (add == 0) return *this;
+    append(text, lengthOf(text));
+    return *this;
+}
+
+void CString::append(const WCHAR* text, int add) {
+    if (add == 0) return;
     int length = GetLength();
     if (add > kMaxLength - length) AfxThrowMemoryException();
     int need = length + add;
     Header* h = header();
-    if (h == emptyHeader() || h->refs.load(std::memory_order_acquire) != 1 || h->capacity < need) {
+    bool own = h != emptyHeader() && (isOut(h) || h->refs.load(std::memory_order_acquire) == 1);
+    if (!own || h->capacity < need) {
         // Grow geometrically so repeated appends stay linear; text may alias us.
         long long grown = static_cast<long long>(length) + length / 2;
         int capacity = grown > need ? static_cast<int>(grown > kMaxLength ? kMaxLength : grown) : need;
@@ -166,12 +188,11 @@ CString& CString::operator+=(const WCHAR* text) {
         dataOf(fresh)[need] = 0;
         release(h);
         m_pData = dataOf(fresh);
-        return *this;
+        return;
     }
     std::char_traits<WCHAR>::move(m_pData + length, text, static_cast<std::size_t>(add));
     h->length = need;
     m_pData[need] = 0;
-    return *this;
 }
 
 CString& CString::operator+=(WCHAR ch) {
@@ -196,6 +217,11 @@ void CString::SetAt(int index, WCHAR ch) {
 int CString::Compare(const WCHAR* text) const noexcept {
     std::u16string_view other = text == nullptr ? std::u16string_view() : std::u16string_view(text);
     int c = View().compare(other);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int CString::Compare(const CString& text) const noexcept {
+    int c = View().compare(text.View());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -350,64 +376,23 @@ int CString::Replace(WCHAR oldCh, WCHAR newCh) {
     return count;
 }
 
-void CString::Format(const WCHAR* format, ...) {
-    std::u16string out;
-    bool unknownConversion = false;
-    va_list args;
-    va_start(args, format);
-    for (const WCHAR* p = format == nullptr ? u"" : format; *p != 0; ++p) {
-        if (*p != u'%') {
-            out.push_back(*p);
-            continue;
-        }
-        ++p;
-        switch (*p) {
-            case u's': {
-                const WCHAR* s = va_arg(args, const WCHAR*);
-                if (s != nullptr) out.append(s);
-                break;
-            }
-            case u'd':
-            case u'i': {
-                std::string digits = std::to_string(va_arg(args, int));
-                out.append(digits.begin(), digits.end());
-                break;
-            }
-            case u'u': {
-                std::string digits = std::to_string(va_arg(args, unsigned int));
-                out.append(digits.begin(), digits.end());
-                break;
-            }
-            case u'c':
-                out.push_back(static_cast<WCHAR>(va_arg(args, int)));
-                break;
-            case u'%':
-                out.push_back(u'%');
-                break;
-            case 0:
-                --p;  // a lone % at the end is dropped
-                break;
-            default:
-                // Raised only after va_end: the argument list must be ended on every way out.
-                unknownConversion = true;
-                break;
-        }
-        if (unknownConversion) break;
-    }
-    va_end(args);
-    if (unknownConversion) AfxThrowInvalidArgException();
-    *this = CString(std::u16string_view(out));
-}
-
 WCHAR* CString::GetBuffer(int minLength) {
     if (minLength < GetLength()) minLength = GetLength();
     makeUnique(minLength < 1 ? 1 : minLength);
+    header()->refs.store(kBufferOut, std::memory_order_relaxed);
     return m_pData;
 }
 
 void CString::ReleaseBuffer(int newLength) {
     Header* h = header();
     if (h == emptyHeader()) return;
+    if (isOut(h)) {
+        h->refs.store(1, std::memory_order_relaxed);
+    } else {
+        // No buffer was out: a shared text is made ours before it changes.
+        makeUnique(h->length);
+        h = header();
+    }
     if (newLength < 0) newLength = static_cast<int>(std::char_traits<WCHAR>::length(m_pData));
     if (newLength > h->capacity) newLength = h->capacity;
     h->length = newLength;

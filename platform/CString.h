@@ -13,6 +13,58 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+class CString;
+
+// One argument of CString::Format as the conversion that reads it sees it:
+// a number, a character, a pointer, or a text (WCHAR or CString for %s,
+// char for %hs). Any other type does not compile.
+class QEL_MSG_API CFormatArgument {
+public:
+    enum class Kind : unsigned char { kSigned, kUnsigned, kFloating, kWideText, kNarrowText, kPointer };
+
+    template <class T>
+        requires std::is_integral_v<T>
+    CFormatArgument(T value) noexcept : m_kind(std::is_signed_v<T> ? Kind::kSigned : Kind::kUnsigned) {
+        if constexpr (std::is_signed_v<T>)
+            m_signed = value;
+        else
+            m_unsigned = value;
+    }
+    template <class T>
+        requires std::is_enum_v<T>
+    CFormatArgument(T value) noexcept : CFormatArgument(static_cast<std::underlying_type_t<T>>(value)) {}
+    template <class T>
+        requires std::is_floating_point_v<T>
+    CFormatArgument(T value) noexcept : m_kind(Kind::kFloating), m_floating(value) {}
+    CFormatArgument(const WCHAR* text) noexcept;
+    CFormatArgument(const CString& text) noexcept;  // by its length: NULs in it are kept
+    CFormatArgument(const char* text) noexcept;
+    CFormatArgument(const void* pointer) noexcept : m_kind(Kind::kPointer), m_text{pointer, 0} {}
+    CFormatArgument(std::nullptr_t) noexcept : CFormatArgument(static_cast<const void*>(nullptr)) {}
+
+    Kind GetKind() const noexcept { return m_kind; }
+    long long GetSigned() const noexcept { return m_signed; }
+    unsigned long long GetUnsigned() const noexcept { return m_unsigned; }
+    long double GetFloating() const noexcept { return m_floating; }
+    const void* GetPointer() const noexcept { return m_text.pointer; }
+    // Units (or bytes) of a text; SIZE_MAX for a text that runs to its NUL.
+    std::size_t GetLength() const noexcept { return m_text.length; }
+
+private:
+    struct Text {
+        const void* pointer;
+        std::size_t length;
+    };
+    Kind m_kind;
+    union {
+        long long m_signed;
+        unsigned long long m_unsigned;
+        long double m_floating;
+        Text m_text;
+    };
+};
 
 class QEL_MSG_API CString {
 public:
@@ -25,11 +77,13 @@ public:
     CString(const WCHAR* text, int length);
     CString(WCHAR ch, int repeat = 1);
     explicit CString(std::u16string_view text);
-    CString(const CString& other) noexcept;
+    // A copy shares the buffer, unless the buffer is out (GetBuffer without
+    // ReleaseBuffer): then the copy gets units of its own.
+    CString(const CString& other);
     CString(CString&& other) noexcept;
     ~CString();
 
-    CString& operator=(const CString& other) noexcept;
+    CString& operator=(const CString& other);
     CString& operator=(CString&& other) noexcept;
     CString& operator=(const WCHAR* text);
     CString& operator+=(const CString& text);
@@ -59,10 +113,13 @@ public:
     }
     void SetAt(int index, WCHAR ch);
 
-    // Unit by unit as unsigned 16-bit numbers; <0, 0, >0.
+    // Unit by unit as unsigned 16-bit numbers; <0, 0, >0. A CString is
+    // compared by its length, NULs in it included.
     int Compare(const WCHAR* text) const noexcept;
+    int Compare(const CString& text) const noexcept;
     // Case-insensitive by simple case mapping of each unit.
     int CompareNoCase(const WCHAR* text) const noexcept;
+    int CompareNoCase(const CString& text) const noexcept { return CompareNoCase(View(), text.View()); }
     // The same for two runs of units, which may hold NULs.
     static int CompareNoCase(std::u16string_view a, std::u16string_view b) noexcept;
     // A unit as CompareNoCase compares it: the simple lower case of the
@@ -94,12 +151,32 @@ public:
     int Replace(const WCHAR* oldText, const WCHAR* newText);
     int Replace(WCHAR oldCh, WCHAR newCh);
 
-    // printf-like: %s takes const WCHAR*, %d/%i int, %u unsigned, %c a WCHAR
-    // passed as int, %% a percent sign.
-    void Format(const WCHAR* format, ...);
+    // printf's grammar: flags (- + space # 0), width and precision (digits or
+    // *), length modifiers (hh h l ll j z t L, and I I32 I64 w), and the
+    // conversions %d %i %u %x %X %o, %e %E %f %F %g %G %a %A, %c (%hc %C
+    // narrow), %s and %ls (a WCHAR text or CString; null gives nothing),
+    // %hs and %S (a char text in the thread's code page), %p and %%. An
+    // argument of another type does not compile; a conversion it does not
+    // know, %n, a missing argument or one of the wrong kind (a text for %d,
+    // a number for %s) throws CInvalidArgException and leaves the text as it
+    // was. Extra arguments are ignored, as printf ignores them.
+    template <class... Args>
+    void Format(const WCHAR* format, const Args&... args) {
+        static_assert((std::is_constructible_v<CFormatArgument, const Args&> && ...),
+                      "Format takes numbers, characters, pointers, WCHAR or char texts and CString");
+        if constexpr (sizeof...(Args) == 0) {
+            FormatArguments(format, nullptr, 0);
+        } else {
+            const CFormatArgument list[] = {CFormatArgument(args)...};
+            FormatArguments(format, list, sizeof...(Args));
+        }
+    }
+    // Format over an argument list already made.
+    void FormatArguments(const WCHAR* format, const CFormatArgument* args, std::size_t count);
 
-    // Room for at least minLength units plus NUL; ReleaseBuffer(-1) takes the
-    // length up to the first NUL.
+    // Room for at least minLength units plus NUL, the string's own until
+    // ReleaseBuffer: a copy taken meanwhile gets units of its own.
+    // ReleaseBuffer(-1) takes the length up to the first NUL.
     WCHAR* GetBuffer(int minLength);
     void ReleaseBuffer(int newLength = -1);
 
@@ -120,7 +197,7 @@ public:
 
     // The shared buffer's count and sizes, just before the units.
     struct Header {
-        std::atomic<int> refs;
+        std::atomic<int> refs;  // -1 while the buffer is out: one owner, never shared
         int length;
         int capacity;  // units, not counting the NUL
     };
@@ -132,6 +209,8 @@ private:
     // The units of the Unicode White_Space property, looked up one by one.
     static bool isListedWhiteSpace(WCHAR ch) noexcept;
     void assign(const WCHAR* text, int length);
+    void append(const WCHAR* text, int length);
+    void share(const CString& other);
     void makeUnique(int minCapacity);
 
     WCHAR* m_pData;  // points just past the shared header

@@ -17,8 +17,8 @@
 #include <vector>
 
 struct CFreeTypeFont::Face {
-    // FreeType reads the font from this mapping, so it outlives the face.
-    CMappedFile file;
+    // FreeType reads the font from these bytes, so they outlive the face.
+    std::vector<unsigned char> file;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     int pixelSize = 0;
@@ -115,8 +115,8 @@ std::unique_ptr<CFreeTypeFont::Face> CFreeTypeFont::Face::Open(const std::string
     auto face = std::make_unique<Face>();
     if (FT_Init_FreeType(&face->library) != 0) return nullptr;
     // Opened by the library's own rule, so a FIFO or a device never blocks.
-    if (!face->file.Open(fontFile)) return nullptr;
-    if (FT_New_Memory_Face(face->library, face->file.GetData(), static_cast<FT_Long>(face->file.GetSize()), index,
+    if (!ReadWholeFile(fontFile, face->file)) return nullptr;
+    if (FT_New_Memory_Face(face->library, face->file.data(), static_cast<FT_Long>(face->file.size()), index,
                            &face->face) != 0)
         return nullptr;
     if (FT_Select_Charmap(face->face, FT_ENCODING_UNICODE) != 0) return nullptr;

@@ -1,4 +1,4 @@
-// Descriptors, reads and writes over g_systemCalls; mappings over mmap(2).
+// Descriptors, reads and writes over g_systemCalls.
 #include "NativeFile.h"
 
 #include "NativePath.h"
@@ -6,7 +6,6 @@
 #include "SystemError.h"
 
 #include <cerrno>
-#include <sys/mman.h>
 
 // Opened with O_NONBLOCK, so that a FIFO without a writer returns at once to
 // be refused; a regular file ignores the flag.
@@ -90,22 +89,23 @@ void CNativeFile::Close() noexcept {
     m_size = 0;
 }
 
-CMappedFile::~CMappedFile() {
-    if (m_pData != nullptr) g_systemCalls.munmap(m_pData, m_size);
-}
-
-bool CMappedFile::Open(const std::string& nativePath) noexcept {
-    if (m_pData != nullptr || nativePath.empty()) return false;
-    struct stat info {};
-    int fd = OpenRegularFile(nativePath, info);
-    if (fd < 0) return false;
-    void* data = info.st_size > 0
-                     ? g_systemCalls.mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
-                     : MAP_FAILED;
-    g_systemCalls.close(fd);
-    if (data == MAP_FAILED) return false;
-    m_pData = data;
-    m_size = static_cast<std::size_t>(info.st_size);
+bool ReadWholeFile(const std::string& nativePath, std::vector<unsigned char>& bytes) noexcept {
+    bytes.clear();
+    CNativeFile file;
+    if (nativePath.empty() || !file.OpenForRead(nativePath) || file.GetSize() == 0) return false;
+    try {
+        bytes.resize(static_cast<std::size_t>(file.GetSize()));
+    } catch (...) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    // A file that grew since it was opened is read as it was then; one that
+    // shrank, as far as it goes.
+    std::ptrdiff_t got = file.Read(bytes.data(), bytes.size());
+    if (got <= 0) {
+        bytes.clear();
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(got));
     return true;
 }
 

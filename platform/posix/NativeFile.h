@@ -1,7 +1,7 @@
 // Reading and writing files named by native paths, over g_systemCalls: the
 // one open for reading, the one read loop and the one write loop of the
 // library. CNativeFile reads what the library's readers read (text checks,
-// message files), CMappedFile maps font files, CNativeOutput writes the
+// message files), ReadWholeFile reads font files, CNativeOutput writes the
 // report. Only regular files are opened for reading, so a folder, a FIFO or
 // a device never blocks or fails half-way.
 #pragma once
@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct stat;
 
@@ -66,25 +67,12 @@ private:
     std::uint64_t m_size = 0;
 };
 
-// A whole regular file mapped read-only, for readers that want it in memory
-// (font files); the same rule as CNativeFile: nothing else is opened.
-class CMappedFile {
-public:
-    CMappedFile() noexcept = default;
-    CMappedFile(const CMappedFile&) = delete;
-    CMappedFile& operator=(const CMappedFile&) = delete;
-    ~CMappedFile();
-
-    // False when nativePath names no regular file, an empty one, or one that
-    // cannot be mapped.
-    bool Open(const std::string& nativePath) noexcept;
-    const unsigned char* GetData() const noexcept { return static_cast<const unsigned char*>(m_pData); }
-    std::size_t GetSize() const noexcept { return m_size; }
-
-private:
-    void* m_pData = nullptr;
-    std::size_t m_size = 0;
-};
+// Reads a whole regular file into bytes, for readers that want it in memory
+// (font files): read, not mapped, so a file that shrinks or changes while
+// it is in use cannot raise SIGBUS or change under the reader. The same rule
+// as CNativeFile: nothing but a regular file is opened. False (bytes
+// emptied) for anything else, an empty file, or a read error.
+bool ReadWholeFile(const std::string& nativePath, std::vector<unsigned char>& bytes) noexcept;
 
 // A file written in place from its start: created if missing, emptied if
 // it exists, as a text file the caller means to fill line by line.

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/mman.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -35,8 +34,6 @@ constexpr SystemCallTable g_defaultSystemCalls = {
     .opendir = ::opendir,
     .readdir = ::readdir,
     .closedir = ::closedir,
-    .mmap = ::mmap,
-    .munmap = ::munmap,
     .getrandom = ::getrandom,
 };
 

@@ -35,8 +35,6 @@ struct SystemCallTable {
     DIR* (*opendir)(const char* path);
     dirent* (*readdir)(DIR* folder);
     int (*closedir)(DIR* folder);
-    void* (*mmap)(void* address, std::size_t size, int protection, int flags, int fd, off_t offset);
-    int (*munmap)(void* address, std::size_t size);
     ssize_t (*getrandom)(void* buffer, std::size_t size, unsigned flags);
 };
 

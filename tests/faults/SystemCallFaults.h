@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <limits>
-#include <sys/mman.h>
 #include <type_traits>
 #include <vector>
 
@@ -47,8 +46,7 @@ struct Hook<Entry> {
         if (number != state.failAt) return (g_defaultSystemCalls.*Entry)(args...);
         if constexpr (kReleases<Entry>) (g_defaultSystemCalls.*Entry)(args...);
         errno = state.error;
-        if constexpr (std::is_same_v<Result, void*>) return MAP_FAILED;  // mmap's failure
-        else if constexpr (std::is_pointer_v<Result>) return nullptr;
+        if constexpr (std::is_pointer_v<Result>) return nullptr;
         else return Result(-1);
     }
 
@@ -89,8 +87,6 @@ public:
         install.operator()<&SystemCallTable::opendir>("opendir");
         install.operator()<&SystemCallTable::readdir>("readdir");
         install.operator()<&SystemCallTable::closedir>("closedir");
-        install.operator()<&SystemCallTable::mmap>("mmap");
-        install.operator()<&SystemCallTable::munmap>("munmap");
         install.operator()<&SystemCallTable::getrandom>("getrandom");
         // A call added to the table without a hook here would go uncounted.
         m_complete = hooked * sizeof(void (*)()) == sizeof(SystemCallTable);

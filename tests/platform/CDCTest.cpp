@@ -234,6 +234,26 @@ TEST_F(FreeTypeFontFileTest, OpenRefusesSpecialFilesWithoutBlocking) {
     }
 }
 
+TEST_F(FreeTypeFontFileTest, AFontFileTruncatedWhileOpenStillMeasures) {
+    std::string original = CFreeTypeFont::FindFontFile("DejaVu Sans");
+    ASSERT_FALSE(original.empty());
+    std::filesystem::copy_file(original, Native("font.ttf"));
+    std::unique_ptr<CFreeTypeFont> reference = CFreeTypeFont::Open(original, 14);
+    std::unique_ptr<CFreeTypeFont> font = CFreeTypeFont::Open(Native("font.ttf"), 14);
+    ASSERT_NE(reference, nullptr);
+    ASSERT_NE(font, nullptr);
+    // Cut to nothing, then glyphs never looked up before are measured: a
+    // font read from a mapping would raise SIGBUS here.
+    std::filesystem::resize_file(Native("font.ttf"), 0);
+    const WCHAR* text = u"The quick brown fox \u00E9\u00DF\u0416\u03A9";
+    SIZE expected{};
+    SIZE measured{};
+    ASSERT_TRUE(reference->MeasureText(text, 24, expected));
+    ASSERT_TRUE(font->MeasureText(text, 24, measured));
+    EXPECT_EQ(measured.cx, expected.cx);
+    EXPECT_GT(measured.cx, 0);
+}
+
 TEST(FreeTypeHangulTest, HangulIsWiderThanAsManyLatinLetters) {
     std::string file = CFreeTypeFont::FindFontFile(":lang=ko");
     testsupport::ReferenceFace reference(file, 14);

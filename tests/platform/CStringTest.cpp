@@ -4,6 +4,10 @@
 #include "AfxException.h"
 #include "CString.h"
 
+#include <climits>
+#include <cstring>
+#include <cwchar>
+#include <functional>
 #include <map>
 #include <thread>
 #include <vector>
@@ -204,11 +208,158 @@ TEST(CStringTest, BufferAccess) {
     EXPECT_TRUE(SameText(u"hi", shared));
 }
 
-// A conversion it does not know is refused whole: the text keeps what it held.
-TEST(CStringTest, FormatWithAnUnknownConversionThrowsAndChangesNothing) {
+// While a buffer is out it is the string's own: copies taken then, and
+// ReleaseBuffer on a copy, leave the other string as it was.
+TEST(CStringTest, ABufferOutIsNeverShared) {
+    CString original(u"original");
+    CString before = original;
+    WCHAR* buffer = original.GetBuffer(8);
+    CString during = original;
+    buffer[0] = u'X';
+    original.ReleaseBuffer();
+    EXPECT_TRUE(SameText(u"Xriginal", original));
+    EXPECT_TRUE(SameText(u"original", before)) << "shared before GetBuffer";
+    EXPECT_TRUE(SameText(u"original", during)) << "copied while the buffer was out";
+    CString assigned;
+    buffer = original.GetBuffer(8);
+    assigned = original;
+    buffer[1] = u'Y';
+    original.ReleaseBuffer();
+    EXPECT_TRUE(SameText(u"XYiginal", original));
+    EXPECT_TRUE(SameText(u"Xriginal", assigned));
+
+    CString text(u"hello");
+    CString copy = text;
+    copy.ReleaseBuffer(2);
+    EXPECT_TRUE(SameText(u"he", copy));
+    EXPECT_TRUE(SameText(u"hello", text)) << "ReleaseBuffer on a copy";
+}
+
+TEST(CStringTest, BufferWritesRaceWithNoCopy) {
+    CString shared(u"shared text");
+    CString writer = shared;
+    std::thread copier([&shared] {
+        for (int i = 0; i < 20000; ++i) {
+            CString copy = shared;
+            EXPECT_TRUE(SameText(u"shared text", copy));
+        }
+    });
+    for (int i = 0; i < 20000; ++i) {
+        writer.GetBuffer(11)[0] = static_cast<WCHAR>(u'a' + i % 26);
+        writer.ReleaseBuffer(11);
+    }
+    copier.join();
+    EXPECT_TRUE(SameText(u"shared text", shared));
+}
+
+TEST(CStringTest, CStringsMeetByLengthNotByTheirFirstNul) {
+    CString withNul(u"ab\0cd", 5);
+    CString tail(u"\0e", 2);
+    CString sum = withNul + tail;
+    EXPECT_EQ(sum.GetLength(), 7);
+    EXPECT_TRUE(SameText(std::u16string(u"ab\0cd\0e", 7), sum));
+    CString appended(u"x");
+    appended += withNul;
+    EXPECT_TRUE(SameText(std::u16string(u"xab\0cd", 6), appended));
+    appended += appended;
+    EXPECT_EQ(appended.GetLength(), 12) << "a string appended to itself";
+    EXPECT_NE(withNul.Compare(CString(u"ab")), 0);
+    EXPECT_GT(withNul.Compare(CString(u"ab")), 0);
+    EXPECT_EQ(withNul.Compare(CString(u"ab\0cd", 5)), 0);
+    EXPECT_EQ(withNul.CompareNoCase(CString(u"AB\0CD", 5)), 0);
+    EXPECT_NE(withNul.CompareNoCase(CString(u"AB")), 0);
+}
+
+// A conversion it does not know, or an argument it cannot take, is refused
+// whole: the text keeps what it held.
+TEST(CStringTest, FormatRefusesWhatItCannotReadAndChangesNothing) {
     CString s(u"before");
-    EXPECT_THROW(s.Format(u"%s and %x", u"a", 1), CInvalidArgException);
+    int count = 0;
+    EXPECT_THROW(s.Format(u"%s and %k", u"a", 1), CInvalidArgException) << "unknown conversion";
+    EXPECT_THROW(s.Format(u"%d%n", 1, &count), CInvalidArgException) << "%n writes through its argument";
+    EXPECT_THROW(s.Format(u"%d and %d", 1), CInvalidArgException) << "missing argument";
+    EXPECT_THROW(s.Format(u"%d", u"text"), CInvalidArgException);
+    EXPECT_THROW(s.Format(u"%s", 5), CInvalidArgException);
+    EXPECT_THROW(s.Format(u"%s", "narrow"), CInvalidArgException) << "%s takes WCHAR text; %hs takes char";
+    EXPECT_THROW(s.Format(u"%f", 3), CInvalidArgException);
+    EXPECT_THROW(s.Format(u"%*d", u"w", 3), CInvalidArgException);
+    EXPECT_THROW(s.Format(u"%5", 3), CInvalidArgException) << "a conversion cut by the end";
     EXPECT_TRUE(SameText(u"before", s));
+    EXPECT_EQ(count, 0);
+}
+
+// The numeric conversions give what the C library's swprintf gives.
+TEST(CStringTest, FormatNumbersAsTheCLibraryDoes) {
+    struct Case {
+        const char* format;
+        CFormatArgument argument;
+        std::function<int(wchar_t*, std::size_t, const wchar_t*)> reference;
+    };
+    auto with = [](auto value) {
+        return [value](wchar_t* out, std::size_t size, const wchar_t* format) {
+            return std::swprintf(out, size, format, value);
+        };
+    };
+    const Case cases[] = {
+        {"%5d", 42, with(42)},
+        {"%-4d|", 7, with(7)},
+        {"%05d", -42, with(-42)},
+        {"%+d", 3, with(3)},
+        {"% d", 3, with(3)},
+        {"%x", 0xBEEF, with(0xBEEF)},
+        {"%X", 0xBEEFu, with(0xBEEFu)},
+        {"%#x", 255, with(255)},
+        {"%#o", 8, with(8)},
+        {"%.2f", 3.14159, with(3.14159)},
+        {"%10.3e", -1234.5, with(-1234.5)},
+        {"%g", 0.0001, with(0.0001)},
+        {"%G", 1e20, with(1e20)},
+        {"%a", 1.5, with(1.5)},
+        {"%u", 4000000000u, with(4000000000u)},
+        {"%lld", -9000000000000000000LL, with(-9000000000000000000LL)},
+        {"%llu", 18000000000000000000ULL, with(18000000000000000000ULL)},
+        {"%lx", 0x123456789ABCL, with(0x123456789ABCL)},
+        {"%zu", std::size_t{77}, with(std::size_t{77})},
+        {"%hd", 70000, with(static_cast<short>(70000))},
+        {"%hhu", 300, with(static_cast<unsigned char>(300))},
+        {"%d", INT_MIN, with(INT_MIN)},
+        {"%.0f", 2.5, with(2.5)},
+        {"%Lf", 1.25L, with(1.25L)},
+        {"%.3d", 5, with(5)},
+        {"%p", static_cast<const void*>(&cases), with(static_cast<const void*>(&cases))},
+    };
+    for (const Case& c : cases) {
+        std::wstring wideFormat(c.format, c.format + std::strlen(c.format));
+        wchar_t expected[128];
+        ASSERT_GE(c.reference(expected, 128, wideFormat.c_str()), 0) << c.format;
+        std::u16string format(c.format, c.format + std::strlen(c.format));
+        CString s;
+        s.FormatArguments(format.c_str(), &c.argument, 1);
+        std::u16string expectedUnits(expected, expected + std::wcslen(expected));
+        EXPECT_TRUE(SameText(expectedUnits, s)) << c.format;
+    }
+    CString stars;
+    stars.Format(u"[%*d|%-*d|%.*f]", 6, 42, 4, 7, 2, 3.14159);
+    EXPECT_TRUE(SameText(u"[    42|7   |3.14]", stars));
+    stars.Format(u"[%*d]", -5, 1);
+    EXPECT_TRUE(SameText(u"[1    ]", stars)) << "a negative * width justifies left";
+    stars.Format(u"%I64d %I32u", 12345678901LL, 7u);
+    EXPECT_TRUE(SameText(u"12345678901 7", stars));
+}
+
+TEST(CStringTest, FormatTakesTextsAndCharacters) {
+    CString name(u"name");
+    CString withNul(u"a\0b", 3);
+    CString s;
+    s.Format(u"%s|%ls|%5s|%-5s|%.2s|%s", name, u"wide", u"ab", u"ab", name, withNul);
+    EXPECT_TRUE(SameText(std::u16string(u"name|wide|   ab|ab   |na|a\0b", 28), s));
+    s.Format(u"%hs|%S|%c|%c|%3c|%hc", "narrow", "upper", u'\uD55C', 65, u'x', 'y');
+    EXPECT_TRUE(SameText(u"narrow|upper|\uD55C|A|  x|y", s));
+    s.Format(u"[%s][%s]", static_cast<const WCHAR*>(nullptr), nullptr);
+    EXPECT_TRUE(SameText(u"[][]", s)) << "a null text gives nothing";
+    enum Color { kRed = 2 };
+    s.Format(u"%d%%", kRed);
+    EXPECT_TRUE(SameText(u"2%", s));
 }
 
 TEST(CStringTest, IndexOutOfRangeThrows) {
