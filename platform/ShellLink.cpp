@@ -2,7 +2,9 @@
 // were given and write their file on Save.
 #include "ShellLink.h"
 
+#include "AfxException.h"
 #include "FileReplace.h"
+#include "LastError.h"
 #include "LinkFile.h"
 #include "NativeStatus.h"
 #include "SystemError.h"
@@ -59,7 +61,8 @@ private:
 };
 
 // The target in the form the file keeps: a drive path, or a rooted path;
-// a relative path is taken from the current folder. Empty when refused.
+// a relative path is taken from the current folder. Empty when refused,
+// and then the last error is set when the current folder could not be had.
 CString linkTargetOf(const WCHAR* file) {
     CString path(file);
     path.Replace(u'/', u'\\');
@@ -67,7 +70,9 @@ CString linkTargetOf(const WCHAR* file) {
     bool driveRelative = StartsWithDrive(path.View()) && !StartsWithDriveRoot(path.View());
     if (StartsWithShare(path.View()) || driveRelative) return CString();
     if (path.GetAt(0) == kPathSeparator || StartsWithDriveRoot(path.View())) return path;
-    CString rooted = GetCurrentFolder() + u"\\" + path;
+    CString folder;
+    if (!GetCurrentFolder(folder)) return CString();
+    CString rooted = folder + u"\\" + path;
     return rooted.GetLength() >= MAX_PATH ? CString() : rooted;
 }
 
@@ -82,8 +87,9 @@ public:
     ULONG Release() override { return release(); }
 
     HRESULT SetPath(const WCHAR* file) override {
+        SetLastError(ERROR_SUCCESS);
         CString target = linkTargetOf(file);
-        if (target.IsEmpty()) return E_INVALIDARG;
+        if (target.IsEmpty()) return GetLastError() == ERROR_SUCCESS ? E_INVALIDARG : HRESULT_FROM_WIN32(GetLastError());
         m_link.strTarget = target;
         m_link.facts = target.GetAt(0) == u'\\' ? GetLinkTargetFacts(target) : LinkTargetFacts();
         return S_OK;

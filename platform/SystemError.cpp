@@ -15,12 +15,13 @@ DWORD ErrorFromErrno(int error) noexcept {
         case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
         case EROFS: return ERROR_WRITE_PROTECT;
         case ETXTBSY:
-        case EBUSY: return ERROR_SHARING_VIOLATION;
+        case EBUSY: return ERROR_BUSY;
         case EEXIST: return ERROR_ALREADY_EXISTS;
         case EISDIR: return ERROR_DIRECTORY_NOT_SUPPORTED;
         case ENOSPC:
         case EDQUOT: return ERROR_DISK_FULL;
-        case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+        case ENAMETOOLONG:
+        case ERANGE: return ERROR_FILENAME_EXCED_RANGE;  // getcwd: a folder deeper than the path limit
         case EFBIG: return ERROR_FILE_TOO_LARGE;
         case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
         case EIO: return ERROR_IO_DEVICE;

@@ -19,6 +19,9 @@ std::string ReasonFor(DWORD code) {
         case ERROR_FILENAME_EXCED_RANGE: return "a name in the path is too long";
         case ERROR_CANT_RESOLVE_FILENAME: return "a symbolic link leads nowhere or in a loop";
         case ERROR_SHARING_VIOLATION: return "it is in use, or changed while it was used";
+        case ERROR_BUSY: return "it is in use (a running program or a mount point)";
+        case ERROR_BAD_FILE_TYPE: return "it is a special file that cannot be written";
+        case ERROR_PIPE_NOT_CONNECTED: return "it is a pipe that no program reads";
         case ERROR_IO_DEVICE: return "an input or output error";
         case ERROR_NOT_ENOUGH_MEMORY:
         case ERROR_OUTOFMEMORY: return "out of memory";

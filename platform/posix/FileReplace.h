@@ -1,6 +1,8 @@
 // Replacing a file's contents so that a failure leaves no trace: the new
 // contents go to a new file beside the one they replace and are renamed
-// over it only once complete. Behind the file copy and the shortcut files.
+// over it only once complete, with what the old file carried (owner, group,
+// mode, extended attributes). Behind the file copy, the shortcut files and
+// the duplicated-string report.
 #pragma once
 
 #include <functional>
@@ -9,20 +11,37 @@
 
 struct stat;
 
-// Writes the new contents to the descriptor; false with errno on failure.
-using FileFiller = std::function<bool(int fd)>;
+// Writes the new contents to the descriptor, from its start; sequential
+// when the descriptor cannot seek (a device or a pipe), so nothing may be
+// skipped as a hole. False with errno on failure.
+using FileFiller = std::function<bool(int fd, bool sequential)>;
 
-// Gives destination (for a symbolic link, the file it points to) the
-// contents fill writes. A new file gets mode less the umask. A destination
-// that is a FIFO or a device is written into, as it cannot be replaced.
-// Refused, with nothing written: a folder, a dangling link, a file the
-// caller may not write, and (when source is given) the file source
-// describes under any name or link. On failure the last error says why:
-// ERROR_DIRECTORY_NOT_SUPPORTED, ERROR_CANT_RESOLVE_FILENAME,
-// ERROR_SHARING_VIOLATION, ERROR_PATH_NOT_FOUND (no destination folder),
-// ERROR_ACCESS_DENIED, ERROR_DISK_FULL, ERROR_IO_DEVICE, ...
-bool ReplaceFile(const std::string& destination, mode_t mode, const struct stat* source, const FileFiller& fill);
+// What may stand at the destination.
+enum class Destination {
+    // A symbolic link is followed; a character device, or a FIFO a program
+    // reads, is written in order, as it cannot be replaced.
+    kAnyFile,
+    // Only a regular file or nothing: a link or a special file is refused.
+    kRegularFileOnly,
+};
+
+// Gives destination the contents fill writes. A new file gets mode less the
+// umask. A replaced file keeps its owner and group (where the caller may set
+// them), its mode and its extended attributes; one with other hard links is
+// written through in place, as cp does, so every name sees the new contents.
+// Where the file system allows, the new file has no name until complete.
+// Refused, with nothing written: a folder, a dangling link, a block device, a
+// socket, a FIFO no program reads, a file the caller may not write, and (when
+// source is given) the file source describes under any name or link. On
+// failure the last error says why: ERROR_DIRECTORY_NOT_SUPPORTED,
+// ERROR_CANT_RESOLVE_FILENAME, ERROR_SHARING_VIOLATION (the source itself),
+// ERROR_BAD_FILE_TYPE (a special file, or a link where only a regular file
+// may stand), ERROR_PIPE_NOT_CONNECTED,
+// ERROR_BUSY (a running program or a mount point), ERROR_PATH_NOT_FOUND (no
+// destination folder), ERROR_ACCESS_DENIED, ERROR_DISK_FULL, ERROR_IO_DEVICE, ...
+bool ReplaceFile(const std::string& destination, Destination kind, mode_t mode, const struct stat* source,
+                 const FileFiller& fill);
 
 // ReplaceFile with these bytes, for a library path; a new file is readable
 // and writable by all, less the umask.
-bool WriteWholeFile(const char16_t* path, const std::string& bytes) noexcept;
+bool WriteWholeFile(const char16_t* path, const std::string& bytes, Destination kind = Destination::kAnyFile) noexcept;

@@ -108,23 +108,3 @@ bool ReadWholeFile(const std::string& nativePath, std::vector<unsigned char>& by
     bytes.resize(static_cast<std::size_t>(got));
     return true;
 }
-
-bool CNativeOutput::Create(const std::string& native) noexcept {
-    Close();
-    m_failed = false;
-    m_fd = g_systemCalls.open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    return m_fd >= 0;
-}
-
-bool CNativeOutput::Write(const void* data, std::size_t size) noexcept {
-    if (m_fd < 0 || m_failed) return false;
-    m_failed = !WriteFully(m_fd, data, size);
-    return !m_failed;
-}
-
-bool CNativeOutput::Close() noexcept {
-    if (m_fd < 0) return false;
-    bool closed = g_systemCalls.close(m_fd) == 0;
-    m_fd = -1;
-    return closed && !m_failed;
-}

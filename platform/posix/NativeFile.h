@@ -1,9 +1,9 @@
 // Reading and writing files named by native paths, over g_systemCalls: the
 // one open for reading, the one read loop and the one write loop of the
 // library. CNativeFile reads what the library's readers read (text checks,
-// message files), ReadWholeFile reads font files, CNativeOutput writes the
-// report. Only regular files are opened for reading, so a folder, a FIFO or
-// a device never blocks or fails half-way.
+// message files) and ReadWholeFile reads font files. Only regular files are
+// opened for reading, so a folder, a FIFO or a device never blocks or fails
+// half-way.
 #pragma once
 
 #include "WinTypes.h"
@@ -73,22 +73,3 @@ private:
 // as CNativeFile: nothing but a regular file is opened. False (bytes
 // emptied) for anything else, an empty file, or a read error.
 bool ReadWholeFile(const std::string& nativePath, std::vector<unsigned char>& bytes) noexcept;
-
-// A file written in place from its start: created if missing, emptied if
-// it exists, as a text file the caller means to fill line by line.
-class CNativeOutput {
-public:
-    CNativeOutput() noexcept = default;
-    CNativeOutput(const CNativeOutput&) = delete;
-    CNativeOutput& operator=(const CNativeOutput&) = delete;
-    ~CNativeOutput() { Close(); }
-
-    bool Create(const std::string& native) noexcept;
-    // False once any write has failed; later writes then do nothing.
-    bool Write(const void* data, std::size_t size) noexcept;
-    bool Close() noexcept;
-
-private:
-    int m_fd = -1;
-    bool m_failed = false;
-};

@@ -4,7 +4,9 @@
 #include "FileApi.h"
 #include "NativePath.h"
 #include "SystemCalls.h"
+#include "SystemError.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <sys/sysmacros.h>
@@ -35,11 +37,14 @@ LinkTargetFacts GetLinkTargetFacts(const CString& rootedPath) {
     return facts;
 }
 
-CString GetCurrentFolder() {
-    std::string folder(4096, '\0');
-    if (g_systemCalls.getcwd(folder.data(), folder.size()) == nullptr) return CString();
-    folder.resize(std::char_traits<char>::length(folder.c_str()));
-    CString path = CString::FromNativeName(folder);
-    path.Replace(u'/', u'\\');
-    return path;
+bool GetCurrentFolder(CString& folder) {
+    std::string native(4096, '\0');
+    if (g_systemCalls.getcwd(native.data(), native.size()) == nullptr) {
+        // A current folder that was removed has no path any more.
+        return errno == ENOENT ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
+    }
+    native.resize(std::char_traits<char>::length(native.c_str()));
+    folder = CString::FromNativeName(native);
+    folder.Replace(u'/', u'\\');
+    return true;
 }

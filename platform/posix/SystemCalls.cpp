@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/random.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
 int openPath(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int fcntlInt(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
 
 }  // namespace
 
@@ -22,18 +24,26 @@ constexpr SystemCallTable g_defaultSystemCalls = {
     .copy_file_range = ::copy_file_range,
     .ftruncate = ::ftruncate,
     .fdatasync = ::fdatasync,
+    .fcntl = fcntlInt,
     .fstat = ::fstat,
+    .fchown = ::fchown,
+    .fchmod = ::fchmod,
+    .faccessat = ::faccessat,
     .stat = ::stat,
     .lstat = ::lstat,
     .statx = ::statx,
     .realpath = ::realpath,
     .getcwd = ::getcwd,
+    .linkat = ::linkat,
     .rename = ::rename,
     .unlink = ::unlink,
     .mkdir = ::mkdir,
     .opendir = ::opendir,
     .readdir = ::readdir,
     .closedir = ::closedir,
+    .llistxattr = ::llistxattr,
+    .lgetxattr = ::lgetxattr,
+    .fsetxattr = ::fsetxattr,
     .getrandom = ::getrandom,
 };
 

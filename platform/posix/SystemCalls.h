@@ -23,18 +23,26 @@ struct SystemCallTable {
                                unsigned flags);
     int (*ftruncate)(int fd, off_t length);
     int (*fdatasync)(int fd);
+    int (*fcntl)(int fd, int command, int argument);
     int (*fstat)(int fd, struct stat* info);
+    int (*fchown)(int fd, uid_t owner, gid_t group);
+    int (*fchmod)(int fd, mode_t mode);
+    int (*faccessat)(int folderFd, const char* path, int mode, int flags);
     int (*stat)(const char* path, struct stat* info);
     int (*lstat)(const char* path, struct stat* info);
     int (*statx)(int folderFd, const char* path, int flags, unsigned mask, struct statx* info);
     char* (*realpath)(const char* path, char* resolved);
     char* (*getcwd)(char* buffer, std::size_t size);
+    int (*linkat)(int fromFolderFd, const char* from, int toFolderFd, const char* to, int flags);
     int (*rename)(const char* from, const char* to);
     int (*unlink)(const char* path);
     int (*mkdir)(const char* path, mode_t mode);
     DIR* (*opendir)(const char* path);
     dirent* (*readdir)(DIR* folder);
     int (*closedir)(DIR* folder);
+    ssize_t (*llistxattr)(const char* path, char* names, std::size_t size);
+    ssize_t (*lgetxattr)(const char* path, const char* name, void* value, std::size_t size);
+    int (*fsetxattr)(int fd, const char* name, const void* value, std::size_t size, int flags);
     ssize_t (*getrandom)(void* buffer, std::size_t size, unsigned flags);
 };
 

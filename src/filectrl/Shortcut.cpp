@@ -41,7 +41,11 @@ struct ShortcutSettings {
 // Nothing is saved when the shortcut cannot hold one of the settings, so a
 // file without its target is never reported as made.
 bool applyAndSave(IShellLinkW* link, IPersistFile* file, const ShortcutSettings& s, const CString& workingDirectory) {
-    if (FAILED(link->SetPath(s.target))) return Fail(ERROR_BAD_PATHNAME);
+    // A target the file cannot hold, or a relative one whose current folder
+    // could not be had (the last error then says why).
+    HRESULT path = link->SetPath(s.target);
+    if (path == E_INVALIDARG) return Fail(ERROR_BAD_PATHNAME);
+    if (FAILED(path)) return false;
     bool set = (s.description == nullptr || SUCCEEDED(link->SetDescription(s.description))) &&
                (s.arguments == nullptr || SUCCEEDED(link->SetArguments(s.arguments))) &&
                (s.iconPath == nullptr || s.iconIndex < 0 || SUCCEEDED(link->SetIconLocation(s.iconPath, s.iconIndex))) &&

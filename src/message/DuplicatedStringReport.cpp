@@ -4,9 +4,8 @@
 
 #include "AfxException.h"
 #include "CodePage.h"
+#include "FileReplace.h"
 #include "KnownFolder.h"
-#include "NativeFile.h"
-#include "NativePath.h"
 #include "WindowsPath.h"
 
 #include <algorithm>
@@ -71,13 +70,12 @@ private:
 
 // The report is a text file in the platform's text mode: every line feed
 // written, those inside the texts too, goes out as CR LF.
-void WriteTextMode(CNativeOutput& out, std::string_view bytes) {
+void AppendTextMode(std::string& report, std::string_view bytes) {
     for (std::size_t lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n')) {
-        out.Write(bytes.data(), lf);
-        out.Write("\r\n", 2);
+        report.append(bytes.data(), lf).append("\r\n");
         bytes.remove_prefix(lf + 1);
     }
-    out.Write(bytes.data(), bytes.size());
+    report.append(bytes);
 }
 
 // The part of path after its last backslash, the backslash looked for only
@@ -102,25 +100,26 @@ void CQelMSGParser::WriteDuplicatedString() {
     WCHAR folder[MAX_PATH];
     // With no documents folder known there is no place for the report.
     if (SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) return;
-    // A report that cannot be opened or written is not told of: the caller
-    // has no result to read.
-    CNativeOutput report;
-    if (!report.Create(ToNativePath(CString(folder) + kReportName))) return;
+    // Every text is converted before anything is written, so a text that
+    // cannot be converted leaves the old report as it was; and the new one
+    // replaces it only once complete. A link or a special file planted at
+    // the name is refused, not written through.
+    std::string report;
     for (int i = 0; i < count; ++i) {
         const DUP_STRING& record = m_arrDupString[i];
-        // Every text of the line is converted before any of it is written, so
-        // a text that cannot be converted leaves no half line behind.
         CNarrowText text2(record.strText2);
         CNarrowText separator2(kSeparator);
         CNarrowText text1(record.strText1);
         CNarrowText separator1(kSeparator);
         CNarrowText name(FileNamePart(record.strPath));
-        WriteTextMode(report, name.View());
-        WriteTextMode(report, separator1.View());
-        WriteTextMode(report, text1.View());
-        WriteTextMode(report, separator2.View());
-        WriteTextMode(report, text2.View());
-        WriteTextMode(report, "\n");
+        AppendTextMode(report, name.View());
+        AppendTextMode(report, separator1.View());
+        AppendTextMode(report, text1.View());
+        AppendTextMode(report, separator2.View());
+        AppendTextMode(report, text2.View());
+        AppendTextMode(report, "\n");
     }
-    report.Close();
+    // A report that cannot be written is not told of: the caller has no
+    // result to read.
+    WriteWholeFile(CString(folder) + kReportName, report, Destination::kRegularFileOnly);
 }

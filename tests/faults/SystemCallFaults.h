@@ -75,18 +75,26 @@ public:
         install.operator()<&SystemCallTable::copy_file_range>("copy_file_range");
         install.operator()<&SystemCallTable::ftruncate>("ftruncate");
         install.operator()<&SystemCallTable::fdatasync>("fdatasync");
+        install.operator()<&SystemCallTable::fcntl>("fcntl");
         install.operator()<&SystemCallTable::fstat>("fstat");
+        install.operator()<&SystemCallTable::fchown>("fchown");
+        install.operator()<&SystemCallTable::fchmod>("fchmod");
+        install.operator()<&SystemCallTable::faccessat>("faccessat");
         install.operator()<&SystemCallTable::stat>("stat");
         install.operator()<&SystemCallTable::lstat>("lstat");
         install.operator()<&SystemCallTable::statx>("statx");
         install.operator()<&SystemCallTable::realpath>("realpath");
         install.operator()<&SystemCallTable::getcwd>("getcwd");
+        install.operator()<&SystemCallTable::linkat>("linkat");
         install.operator()<&SystemCallTable::rename>("rename");
         install.operator()<&SystemCallTable::unlink>("unlink");
         install.operator()<&SystemCallTable::mkdir>("mkdir");
         install.operator()<&SystemCallTable::opendir>("opendir");
         install.operator()<&SystemCallTable::readdir>("readdir");
         install.operator()<&SystemCallTable::closedir>("closedir");
+        install.operator()<&SystemCallTable::llistxattr>("llistxattr");
+        install.operator()<&SystemCallTable::lgetxattr>("lgetxattr");
+        install.operator()<&SystemCallTable::fsetxattr>("fsetxattr");
         install.operator()<&SystemCallTable::getrandom>("getrandom");
         // A call added to the table without a hook here would go uncounted.
         m_complete = hooked * sizeof(void (*)()) == sizeof(SystemCallTable);

@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 
 #include "CQelMSGFileCtrl.h"
+#include "LastError.h"
+#include "SystemCalls.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -11,7 +13,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -50,10 +55,15 @@ TEST_F(FileCopyTest, CopiesWhereTheKernelCallCannot) {
     std::string bytes(2 * (1 << 20) + 5, 'p');
     WriteBytes("source", bytes);
     ASSERT_EQ(::mkfifo(Native("fifo").c_str(), 0600), 0);
+    // The reading end is open before the copy starts: a FIFO nobody reads is refused.
+    int readEnd = ::open(Native("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(readEnd, 0);
+    ASSERT_EQ(::fcntl(readEnd, F_SETFL, 0), 0);
     std::string received;
     std::thread reader([&] {
-        std::ifstream in(Native("fifo"), std::ios::binary);
-        received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        char block[65536];
+        for (ssize_t got; (got = ::read(readEnd, block, sizeof block)) > 0;) received.append(block, static_cast<std::size_t>(got));
+        ::close(readEnd);
     });
     bool copied = CQelMSGFileCtrl::CopyFileW(Path("source"), Path("fifo"));
     reader.join();
@@ -65,6 +75,147 @@ TEST_F(FileCopyTest, CopiesWhereTheKernelCallCannot) {
     ASSERT_FALSE(cmdline.empty());
     EXPECT_TRUE(CQelMSGFileCtrl::CopyFileW(u"/proc/self/cmdline", Path("cmdline")));
     EXPECT_EQ(ReadBytes("cmdline"), cmdline);
+}
+
+// Special files as destinations: written in order where a user would
+// (a character device, a FIFO that is read), refused at once otherwise.
+TEST_F(FileCopyTest, SpecialDestinationsAreWrittenInOrderOrRefusedAtOnce) {
+    std::string sparse(1 << 20, '\0');
+    sparse += "end";
+    WriteBytes("source", sparse);
+    testsupport::MakeFifo(Native("unread"));
+    testsupport::MakeSocketFile(Native("socket"));
+    struct Case {
+        std::string destination;
+        bool copied;
+        DWORD error;
+    } cases[] = {
+        {Native("unread"), false, ERROR_PIPE_NOT_CONNECTED},
+        {Native("socket"), false, ERROR_BAD_FILE_TYPE},
+        {"/dev/null", true, 0},
+    };
+    for (const Case& c : cases) {
+        auto result = std::make_shared<std::pair<bool, DWORD>>();  // outlives a call that blocks
+        CString destination = CString::FromUtf8(c.destination);
+        CString source = Path("source");
+        EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(20), [=] {
+            SetLastError(0);
+            result->first = CQelMSGFileCtrl::CopyFileW(source, destination);
+            result->second = GetLastError();
+        })) << c.destination;
+        EXPECT_EQ(result->first, c.copied) << c.destination;
+        if (!c.copied) {
+            EXPECT_EQ(result->second, c.error) << c.destination;
+        }
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(Native("unread").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "a refused FIFO stays a FIFO";
+}
+
+// The replacement keeps what the old file carried: owner and group (which
+// only root can give to another user's file), mode bits, extended attributes.
+TEST_F(FileCopyTest, AReplacedFileKeepsItsOwnerModeAndExtendedAttributes) {
+    WriteBytes("source", "new");
+    ASSERT_EQ(::chmod(Native("source").c_str(), 0600), 0);
+    WriteBytes("destination", "old");
+    ASSERT_EQ(::chmod(Native("destination").c_str(), 0664), 0);
+    bool isRoot = ::getuid() == 0;
+    if (isRoot) {
+        ASSERT_EQ(::chown(Native("destination").c_str(), 65534, 65534), 0);
+    }
+    bool attributes = ::setxattr(Native("destination").c_str(), "user.note", "kept", 4, 0) == 0;
+    struct stat before {};
+    ASSERT_EQ(::stat(Native("destination").c_str(), &before), 0);
+    ASSERT_TRUE(CQelMSGFileCtrl::CopyFileW(Path("source"), Path("destination")));
+    EXPECT_EQ(ReadBytes("destination"), "new");
+    struct stat after {};
+    ASSERT_EQ(::stat(Native("destination").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a new file";
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    if (attributes) {
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(Native("destination").c_str(), "user.note", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    }
+    if (!isRoot) GTEST_SKIP() << "another user's file: as root only";
+}
+
+// A destination with other hard links is written through, as cp writes it:
+// every name sees the copy.
+TEST_F(FileCopyTest, AHardLinkedDestinationIsWrittenThrough) {
+    WriteBytes("source", "new contents");
+    WriteBytes("destination", "old, and longer than the new contents");
+    ASSERT_EQ(::link(Native("destination").c_str(), Native("other name").c_str()), 0);
+    ASSERT_TRUE(CQelMSGFileCtrl::CopyFileW(Path("source"), Path("destination")));
+    EXPECT_EQ(ReadBytes("destination"), "new contents");
+    EXPECT_EQ(ReadBytes("other name"), "new contents");
+    struct stat info {};
+    ASSERT_EQ(::stat(Native("destination").c_str(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 2u);
+}
+
+// A running program cannot be opened for writing (ETXTBSY), but it can be
+// replaced by a rename, as an installer replaces it.
+TEST_F(FileCopyTest, ARunningProgramIsReplaced) {
+    std::filesystem::copy_file("/bin/sleep", Native("program"));
+    WriteBytes("source", "not a program");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(Native("program").c_str(), "program", "30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Until the child runs it, the program is not busy; wait for the exec.
+    for (int i = 0; i < 500; ++i) {
+        int fd = ::open(Native("program").c_str(), O_WRONLY);
+        if (fd < 0 && errno == ETXTBSY) break;
+        if (fd >= 0) ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(CQelMSGFileCtrl::CopyFileW(Path("source"), Path("program"))) << GetLastError();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(ReadBytes("program"), "not a program");
+}
+
+// What the folder held each time the copy wrote: a copy killed part way
+// must leave no partial file with a name.
+struct WritesSeen {
+    static inline std::filesystem::path folder;
+    static inline std::vector<std::string> names;  // entries seen during writes
+    static void Look() {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    }
+    static ssize_t Write(int fd, const void* data, std::size_t size) {
+        Look();
+        return g_defaultSystemCalls.write(fd, data, size);
+    }
+    static ssize_t CopyRange(int from, off_t* fromOffset, int to, off_t* toOffset, std::size_t size, unsigned flags) {
+        Look();
+        return g_defaultSystemCalls.copy_file_range(from, fromOffset, to, toOffset, size, flags);
+    }
+};
+
+TEST_F(FileCopyTest, TheCopyHasNoNameUntilItIsComplete) {
+    WriteBytes("source", std::string(3 << 20, 'x'));
+    ASSERT_EQ(::mkdir(Native("out").c_str(), 0755), 0);
+    WriteBytes("out/replaced", "old");
+    WritesSeen::folder = m_dir / "out";
+    WritesSeen::names.clear();
+    g_systemCalls.write = WritesSeen::Write;
+    g_systemCalls.copy_file_range = WritesSeen::CopyRange;
+    bool toNew = CQelMSGFileCtrl::CopyFileW(Path("source"), Path("out/new"));
+    bool toOld = CQelMSGFileCtrl::CopyFileW(Path("source"), Path("out/replaced"));
+    g_systemCalls = g_defaultSystemCalls;
+    ASSERT_TRUE(toNew && toOld);
+    ASSERT_FALSE(WritesSeen::names.empty());
+    for (const std::string& name : WritesSeen::names) {
+        EXPECT_TRUE(name == "replaced" || name == "new") << name << " was there while the copy was written";
+    }
+    EXPECT_EQ(ReadBytes("out/replaced").size(), std::size_t{3} << 20);
 }
 
 TEST_F(FileCopyTest, ReadOnlyDestination) {
@@ -141,14 +292,15 @@ TEST_F(FileCopyTest, SwappingTheDestinationNameNeverTouchesTheSource) {
     EXPECT_TRUE(LeftoverTemporaries(m_dir).empty());
 }
 
-// The source's read, write and execute bits, less the umask; never more open.
-TEST_F(FileCopyTest, TheCopyHasTheSourcesPermissionsLessTheUmask) {
+// A new file gets the source's read, write and execute bits, less the
+// umask, never more open; a replaced one keeps its own bits.
+TEST_F(FileCopyTest, ANewCopyHasTheSourcesPermissionsLessTheUmaskAReplacedOneItsOwn) {
     for (mode_t mask : {mode_t{022}, mode_t{077}}) {
-        for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}}) {
+        for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}, mode_t{04755}}) {
             WriteBytes("source", "bits");
             ASSERT_EQ(::chmod(Native("source").c_str(), mode), 0);
             WriteBytes("existing", "old");
-            ASSERT_EQ(::chmod(Native("existing").c_str(), 0666), 0);
+            ASSERT_EQ(::chmod(Native("existing").c_str(), 0664), 0);
             std::filesystem::remove(m_dir / "new");
             mode_t previous = ::umask(mask);
             bool toNew = CQelMSGFileCtrl::CopyFileW(Path("source"), Path("new"));
@@ -156,12 +308,12 @@ TEST_F(FileCopyTest, TheCopyHasTheSourcesPermissionsLessTheUmask) {
             ::umask(previous);
             SCOPED_TRACE(testing::Message() << std::oct << "mode " << mode << ", umask " << mask);
             ASSERT_TRUE(toNew && toExisting);
-            for (const char* name : {"new", "existing"}) {
-                struct stat info {};
-                ASSERT_EQ(::stat(Native(name).c_str(), &info), 0);
-                EXPECT_EQ(info.st_mode & 07777, mode & ~mask) << name;
-                EXPECT_EQ(ReadBytes(name), "bits") << name;
-            }
+            struct stat info {};
+            ASSERT_EQ(::stat(Native("new").c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, mode & 0777 & ~mask) << "set-id bits are dropped";
+            ASSERT_EQ(::stat(Native("existing").c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0664u);
+            for (const char* name : {"new", "existing"}) EXPECT_EQ(ReadBytes(name), "bits") << name;
         }
     }
 }

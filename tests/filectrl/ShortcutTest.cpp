@@ -5,6 +5,7 @@
 
 #include "CQelMSGFileCtrl.h"
 #include "Com.h"
+#include "LastError.h"
 #include "ShellLink.h"
 
 #include <string>
@@ -206,6 +207,22 @@ TEST_F(ShortcutTest, TargetsThatCannotBeStoredAreRefused) {
     EXPECT_TRUE(CQelMSGFileCtrl::CreateShortcut(tooLong.substr(0, MAX_PATH - 1).c_str(), Path("fits.lnk"), nullptr,
                                                 nullptr, nullptr, 0, 0, 1))
         << "259 units fit";
+}
+
+// A relative target is taken from the current folder; when that folder
+// was removed there is no path to take it from, and nothing is written.
+TEST_F(ShortcutTest, ARelativeTargetWithoutACurrentFolderIsRefused) {
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::create_directory(m_dir / "gone");
+    std::filesystem::current_path(m_dir / "gone");
+    std::filesystem::remove(m_dir / "gone");
+    SetLastError(0);
+    bool made = CQelMSGFileCtrl::CreateShortcut(u"tool.exe", Path("relative.lnk"), nullptr, nullptr, nullptr, 0, 0, 1);
+    DWORD error = GetLastError();
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(error, ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "relative.lnk"));
 }
 
 // The keys of an INI text by section, and whether each line had the form of

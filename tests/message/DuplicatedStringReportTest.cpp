@@ -9,6 +9,7 @@
 #include "CQelMSGParser.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,8 +177,10 @@ TEST_F(DuplicatedStringReportTest, WithNoDocumentsFolderKnownNothingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(cwd / "DupStr_QelEngine.txt"));
 }
 
-TEST_F(DuplicatedStringReportTest, AFailedConversionRaisesBeforeTheLineIsWritten) {
+TEST_F(DuplicatedStringReportTest, AFailedConversionRaisesAndLeavesTheOldReport) {
     Add({{u"a.txt", u"K", u"1"}});
+    Access::Write(m_parser);
+    ASSERT_EQ(Report(), "a.txt, K, 1\r\n");
     ThreadLocale unknown = testsupport::LocaleWithUnknownCodeset(m_dir);
     ASSERT_TRUE(unknown.ok());
     try {
@@ -186,10 +189,36 @@ TEST_F(DuplicatedStringReportTest, AFailedConversionRaisesBeforeTheLineIsWritten
     } catch (const COleException& e) {
         EXPECT_EQ(e.m_sc, HRESULT_FROM_WIN32(87)) << "ERROR_INVALID_PARAMETER as an HRESULT";
     }
-    EXPECT_TRUE(ReportExists());
-    EXPECT_EQ(Report(), "") << "no part of the line was written";
+    EXPECT_EQ(Report(), "a.txt, K, 1\r\n") << "the old report is kept whole";
     CQelMSGParser empty;
     EXPECT_NO_THROW(Access::Write(empty)) << "an empty list converts nothing";
+}
+
+// A link or a special file planted at the report's name is refused: its
+// target is never written or created, and the host never blocks.
+TEST_F(DuplicatedStringReportTest, ALinkOrSpecialFileAtTheNameIsRefused) {
+    Add({{u"a.txt", u"K", u"1"}});
+    WriteBytes("victim", "precious");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"link to a file", [&] { std::filesystem::create_symlink(Native("victim"), Native(ReportName())); }},
+        {"dangling link", [&] { std::filesystem::create_symlink(Native("created"), Native(ReportName())); }},
+        {"FIFO", [&] { testsupport::MakeFifo(Native(ReportName())); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(Native(ReportName()));
+        c.plant();
+        CQelMSGParser* parser = &m_parser;
+        EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(20), [parser] { Access::Write(*parser); }))
+            << c.what;
+        std::error_code ignored;
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(Native(ReportName()), ignored)))
+            << c.what << ": what was planted stays";
+    }
+    EXPECT_EQ(ReadBytes("victim"), "precious");
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "created"));
 }
 
 }  // namespace
