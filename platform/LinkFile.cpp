@@ -4,6 +4,8 @@
 #include "CodePage.h"
 #include "ShellGuids.h"
 #include "ThreadCodePage.h"
+#include "Utf16.h"
+#include "WinBool.h"
 #include "WindowsPath.h"
 
 namespace {
@@ -250,11 +252,46 @@ bool hasControlCharacter(const CString& text) {
     return false;
 }
 
+// One run of text in the thread's code page; nothing when a character of it
+// is not in the code page (or the conversion fails).
+std::optional<std::string> exactRun(std::u16string_view run) {
+    int count = static_cast<int>(run.size());
+    BOOL substituted = FALSE;
+    int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, run.data(), count, nullptr, 0, nullptr, &substituted);
+    if (needed <= 0 || substituted) return std::nullopt;
+    std::string narrow(static_cast<std::size_t>(needed), '\0');
+    if (WideCharToMultiByte(CP_THREAD_ACP, 0, run.data(), count, narrow.data(), needed, nullptr, nullptr) != needed)
+        return std::nullopt;
+    return narrow;
+}
+
+// The text in the thread's code page exactly, for a field a reader takes as
+// a path: a byte a file name kept as it was (U+DC80 + byte, from a name that
+// is not UTF-8) goes out as that byte, the name's own; a character the code
+// page lacks gives nothing, never a '?' that names another file.
+std::optional<std::string> exactCodePage(const CString& text) {
+    std::u16string_view units = text.View();
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= units.size(); ++i) {
+        bool keptByte = i < units.size() && units[i] >= 0xDC80 && units[i] <= 0xDCFF && !(i > 0 && IsPairAt(units, i - 1));
+        if (i < units.size() && !keptByte) continue;
+        if (i > start) {
+            std::optional<std::string> run = exactRun(units.substr(start, i - start));
+            if (!run) return std::nullopt;
+            out += *run;
+        }
+        if (keptByte) out.push_back(static_cast<char>(units[i] - 0xDC00));
+        start = i + 1;
+    }
+    return out;
+}
+
 // A line whose value is in the thread's code page; false when it cannot be
-// converted, or holds a control character that would break the line.
+// written exactly, or holds a control character that would break the line.
 bool putCodePageLine(std::string& out, const char* key, const CString& value) {
     if (hasControlCharacter(value)) return false;
-    std::optional<std::string> narrow = threadCodePage(value);
+    std::optional<std::string> narrow = exactCodePage(value);
     if (narrow) putLine(out, key, *narrow);
     return narrow.has_value();
 }

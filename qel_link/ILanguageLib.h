@@ -32,7 +32,9 @@ QEL_LINK_API ILanguageLib* GetLanguageLib();
 // Told about every object the framework learns of (bKnown true, from inside
 // the ILanguageLib constructor) and forgets (bKnown false, from inside the
 // destructor). A host sets it to follow a language library's load and
-// unload; null stops the calls.
+// unload; null stops the calls. The object is not whole while it is told:
+// the listener may keep or compare the pointer, but must not call the
+// object (Invoke included) from inside the call; call it afterwards.
 using LanguageLibListener = void (*)(ILanguageLib* pLib, bool bKnown);
 QEL_LINK_API void SetLanguageLibListener(LanguageLibListener listener);
 

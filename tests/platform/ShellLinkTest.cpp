@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "Com.h"
+#include "LastError.h"
 #include "ShellLink.h"
 #include "WinBool.h"
 
@@ -387,25 +388,51 @@ TEST_F(ShellLinkTest, InternetShortcutByteForByte) {
 #pragma GCC diagnostic pop
 #endif
 
-TEST_F(ShellLinkTest, InternetShortcutTextsAreInTheThreadsCodePage) {
+// The .url fields are paths a reader opens: written exactly in the thread's
+// code page, or refused (ERROR_INVALID_DATA), never with a '?' in a name.
+TEST_F(ShellLinkTest, InternetShortcutTextsAreInTheThreadsCodePageExactly) {
+    // U+DCB0 U+DCA1: the bytes B0 A1 of a folder name that is not UTF-8, in
+    // EUC-KR the character U+AC00.
     const UrlCase korean = {"", u"https://\xD55C.kr/", u"C:\\\xD55C\\", u"\xE9.ico", 0, 0, std::nullopt, ""};
+    const UrlCase keptBytes = {"", u"u", u"\\tmp\\\xDCB0\xDCA1\\", u"\\tmp\\\xAC00.ico", 0, 0, std::nullopt, ""};
     struct Case {
         const char* locale;
-        const char* expected;
+        const UrlCase* shortcut;
+        const char* expected;  // null: refused
     } cases[] = {
-        {"C", "[InternetShortcut]\r\nURL=https://%ED%95%9C.kr/\r\nWorkingDirectory=C:\\?\\\r\nIconFile=?.ico\r\nIconIndex=0\r\n"},
-        {"C.UTF-8",
+        {"C", &korean, nullptr},
+        {"C.UTF-8", &korean,
          "[InternetShortcut]\r\nURL=https://%ED%95%9C.kr/\r\nWorkingDirectory=C:\\\xED\x95\x9C\\\r\n"
          "IconFile=\xC3\xA9.ico\r\nIconIndex=0\r\n"},
+        {"ko_KR.EUC-KR", &korean, nullptr},  // EUC-KR has no U+00E9
+        {"ko_KR.EUC-KR", &keptBytes,
+         "[InternetShortcut]\r\nURL=u\r\nWorkingDirectory=\\tmp\\\xB0\xA1\\\r\nIconFile=\\tmp\\\xB0\xA1.ico\r\nIconIndex=0\r\n"},
     };
+    int n = 0;
     for (const Case& c : cases) {
         locale_t chosen = ::newlocale(LC_ALL_MASK, c.locale, static_cast<locale_t>(nullptr));
         ASSERT_NE(chosen, static_cast<locale_t>(nullptr)) << c.locale;
         locale_t previous = ::uselocale(chosen);
-        std::string saved = SavedUrl(korean, Path(std::string(c.locale) + ".url"));
+        IShellLinkW* link = Create<IShellLinkW>(CLSID_InternetShortcut, IID_IShellLinkW);
+        ASSERT_NE(link, nullptr);
+        link->SetPath(c.shortcut->url);
+        link->SetWorkingDirectory(c.shortcut->workingDirectory);
+        link->SetIconLocation(c.shortcut->iconFile, 0);
+        std::string name = std::to_string(n++) + ".url";
+        SetLastError(0);
+        HRESULT hr = SaveThrough(link, Path(name));
+        DWORD error = GetLastError();
+        link->Release();
         ::uselocale(previous);
         ::freelocale(chosen);
-        EXPECT_EQ(saved, c.expected) << c.locale;
+        if (c.expected == nullptr) {
+            EXPECT_EQ(hr, E_FAIL) << c.locale;
+            EXPECT_EQ(error, ERROR_INVALID_DATA) << c.locale;
+            EXPECT_FALSE(std::filesystem::exists(m_dir / name)) << c.locale;
+        } else {
+            EXPECT_EQ(hr, S_OK) << c.locale;
+            EXPECT_EQ(testsupport::Hex(ReadBytes(name)), testsupport::Hex(c.expected)) << c.locale;
+        }
     }
 }
 
