@@ -12,18 +12,24 @@ set(ILANGUAGE_PUBLIC_HEADERS
   qel_link/ILanguageLib.h)
 list(TRANSFORM ILANGUAGE_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/)
 list(APPEND ILANGUAGE_PUBLIC_HEADERS ${ILANGUAGE_GENERATED_INCLUDE_DIR}/QelExport.h)
-install(FILES ${ILANGUAGE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ILanguage)
+# Three components, as Debian splits a library: the run-time libraries, the
+# files a host is built with, and the command.
+install(FILES ${ILANGUAGE_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ILanguage COMPONENT development)
 install(TARGETS ILanguage QEL_link EXPORT ILanguageTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(EXPORT ILanguageTargets NAMESPACE ILanguage:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ILanguage)
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+install(EXPORT ILanguageTargets NAMESPACE ILanguage:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ILanguage
+  COMPONENT development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ILanguageConfig.cmake.in
   ${PROJECT_BINARY_DIR}/ILanguageConfig.cmake
   INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ILanguage)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/ILanguageConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/ILanguageConfig.cmake ${PROJECT_BINARY_DIR}/ILanguageConfigVersion.cmake
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ILanguage)
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ILanguage COMPONENT development)
+# The prefix as seen from the .pc file, so a moved prefix still works; the
+# library folder may be more than one level deep (lib/x86_64-linux-gnu).
+file(RELATIVE_PATH ILANGUAGE_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/ilanguage.pc.in ${PROJECT_BINARY_DIR}/ilanguage.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/ilanguage.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_BINARY_DIR}/ilanguage.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)

@@ -10,11 +10,22 @@ elseif(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   message(FATAL_ERROR "ILanguage is built with g++ 12 or clang 14 and newer, not ${CMAKE_CXX_COMPILER_ID}")
 endif()
 
-# find_package that stops with the Debian package to install when it fails.
+# The end of a requirement's message: the option that leaves out the part
+# that needs it, when the part is optional (the third argument).
+macro(ilanguage_or_leave_out option)
+  set(ilanguage_leave_out "")
+  if(NOT "${option}" STREQUAL "")
+    set(ilanguage_leave_out ", or configure with -D${option}=OFF to build without it")
+  endif()
+endmacro()
+
+# find_package that stops with the Debian package to install when it fails;
+# an optional part names its option too: ilanguage_require(GTest "..." ILANGUAGE_BUILD_TESTS).
 macro(ilanguage_require package debian_package)
   find_package(${package} QUIET)
   if(NOT ${package}_FOUND)
-    message(FATAL_ERROR "ILanguage needs ${package}: install ${debian_package}")
+    ilanguage_or_leave_out("${ARGV2}")
+    message(FATAL_ERROR "ILanguage needs ${package}: install ${debian_package}${ilanguage_leave_out}")
   endif()
 endmacro()
 
@@ -25,7 +36,8 @@ macro(ilanguage_require_library name header library debian_package)
   find_library(${name}_LIBRARY ${library})
   mark_as_advanced(${name}_INCLUDE_DIR ${name}_LIBRARY)
   if(NOT ${name}_INCLUDE_DIR OR NOT ${name}_LIBRARY)
-    message(FATAL_ERROR "ILanguage needs ${name}: install ${debian_package}")
+    ilanguage_or_leave_out("${ARGV4}")
+    message(FATAL_ERROR "ILanguage needs ${name}: install ${debian_package}${ilanguage_leave_out}")
   endif()
   if(NOT TARGET ${name}::${name})
     add_library(${name}::${name} UNKNOWN IMPORTED)

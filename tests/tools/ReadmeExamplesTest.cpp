@@ -1,7 +1,8 @@
-// The README's command-line sections, run as a user would type it: every
-// "$ " line of its console blocks, in order, in a folder holding a copy of
-// examples/, must exit as documented and print what is shown; and every
-// synopsis it lists must be one that ilanguage --help gives.
+// The documentation's command lines, run as a user would type them: every
+// "$ " line of the console blocks of the README and of each page under
+// docs/, in order, in a folder of its own holding a copy of examples/, must
+// exit as documented and print what is shown; and every synopsis the command
+// reference lists must be one that ilanguage --help gives.
 #include "TestSupport.h"
 
 #include "RunIlanguage.h"
@@ -22,15 +23,22 @@ struct Example {
     std::string output;   // the lines shown after it
 };
 
-std::vector<std::string> SectionLines() {
-    std::ifstream in(ILANGUAGE_SOURCE_DIR "/README.md");
+std::vector<std::string> PageLines(const std::filesystem::path& page) {
+    std::ifstream in(page);
     std::vector<std::string> lines;
-    bool inside = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("## ", 0) == 0) inside = line == "## The ilanguage command" || line == "## For translators";
-        if (inside) lines.push_back(line);
-    }
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// The README and every page under docs/, in a fixed order.
+std::vector<std::filesystem::path> Pages() {
+    std::vector<std::filesystem::path> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(ILANGUAGE_SOURCE_DIR "/docs")) {
+        if (entry.path().extension() == ".md") pages.push_back(entry.path());
+    }
+    std::sort(pages.begin(), pages.end());
+    pages.insert(pages.begin(), ILANGUAGE_SOURCE_DIR "/README.md");
+    return pages;
 }
 
 std::vector<Example> ConsoleExamples(const std::vector<std::string>& lines) {
@@ -63,22 +71,30 @@ std::vector<Example> ConsoleExamples(const std::vector<std::string>& lines) {
 class ReadmeExamplesTest : public testsupport::TempDirTest {};
 
 TEST_F(ReadmeExamplesTest, EveryExampleRunsAsShown) {
-    std::filesystem::copy(ILANGUAGE_SOURCE_DIR "/examples", m_dir / "examples", std::filesystem::copy_options::recursive);
-    std::vector<Example> examples = ConsoleExamples(SectionLines());
-    ASSERT_GE(examples.size(), 15u) << "the README's examples were not found";
     const char* path = std::getenv("PATH");
     std::string searchPath = std::string("PATH=" ILANGUAGE_BINARY_DIR "/tools:") + (path != nullptr ? path : "");
-    for (const Example& example : examples) {
-        SCOPED_TRACE(example.command);
-        testsupport::ProgramRun run =
-            testsupport::RunProgram({"env", searchPath, "sh", "-c", example.command}, {m_dir.string(), "", false});
-        EXPECT_EQ(run.status, example.status) << run.err;
-        EXPECT_EQ(run.out + run.err, example.output);
+    std::size_t total = 0;
+    for (const std::filesystem::path& page : Pages()) {
+        std::vector<Example> examples = ConsoleExamples(PageLines(page));
+        if (examples.empty()) continue;
+        total += examples.size();
+        std::filesystem::path folder = m_dir / page.stem();
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy(ILANGUAGE_SOURCE_DIR "/examples", folder / "examples",
+                              std::filesystem::copy_options::recursive);
+        for (const Example& example : examples) {
+            SCOPED_TRACE(page.filename().string() + ": " + example.command);
+            testsupport::ProgramRun run =
+                testsupport::RunProgram({"env", searchPath, "sh", "-c", example.command}, {folder.string(), "", false});
+            EXPECT_EQ(run.status, example.status) << run.err;
+            EXPECT_EQ(run.out + run.err, example.output);
+        }
     }
+    EXPECT_GE(total, 20u) << "the documentation's examples were not found";
 }
 
 TEST(ReadmeSynopsisTest, EverySynopsisIsTheOneHelpGives) {
-    std::vector<std::string> lines = SectionLines();
+    std::vector<std::string> lines = PageLines(ILANGUAGE_SOURCE_DIR "/docs/command.md");
     toolrun::Run help = toolrun::RunIlanguage({"--help"});
     int listed = 0;
     bool inBlock = false;
@@ -91,12 +107,12 @@ TEST(ReadmeSynopsisTest, EverySynopsisIsTheOneHelpGives) {
         }
     }
     EXPECT_GE(listed, 12);
-    // And every command help lists is in the README.
+    // And every command help lists is in the reference.
     std::istringstream helpLines(help.out);
     for (std::string line; std::getline(helpLines, line);) {
         if (line.rfind("  ilanguage ", 0) != 0) continue;
         bool found = std::find(lines.begin(), lines.end(), line.substr(2)) != lines.end();
-        EXPECT_TRUE(found) << line.substr(2) << " is not in the README";
+        EXPECT_TRUE(found) << line.substr(2) << " is not in docs/command.md";
     }
 }
 

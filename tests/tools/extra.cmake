@@ -1,7 +1,7 @@
 # The command tests run the built ilanguage program.
 add_dependencies(test_tools ilanguage)
 # The JSON answers are read back with the same library the command writes them with.
-ilanguage_require(nlohmann_json nlohmann-json3-dev)
+ilanguage_require(nlohmann_json nlohmann-json3-dev ILANGUAGE_BUILD_TESTS)
 target_link_libraries(test_tools PRIVATE nlohmann_json::nlohmann_json)
 target_compile_definitions(test_tools PRIVATE ILANGUAGE_VERSION="${PROJECT_VERSION}")
 # Path widths are checked against FreeType's own advances.

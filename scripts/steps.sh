@@ -1,0 +1,65 @@
+# Shared by scripts/demo and scripts/test: each step prints one line when it
+# starts and its time when it ends; a command's own output is shown only when
+# it fails. Sourced, not run.
+
+steps_log=$(mktemp)
+trap 'rm -f "$steps_log"' EXIT
+
+# step TITLE COMMAND...: runs the command quietly, timed.
+step() {
+  local title=$1 start=$SECONDS
+  shift
+  echo "== $title"
+  if ! "$@" >"$steps_log" 2>&1; then
+    cat "$steps_log"
+    echo "== $title: failed after $((SECONDS - start)) s"
+    return 1
+  fi
+  echo "   done in $((SECONDS - start)) s"
+}
+
+# build_step TITLE DIR [TARGET...]: cmake --build, showing its progress in
+# steps of ten per cent on one line.
+build_step() {
+  local title=$1 dir=$2 start=$SECONDS shown=-1 percent
+  shift 2
+  local targets=()
+  [ $# -eq 0 ] || targets=(--target "$@")
+  echo "== $title"
+  printf '   '
+  set +e
+  cmake --build "$dir" -j"$(nproc)" "${targets[@]}" 2>&1 | tee "$steps_log" | while IFS= read -r line; do
+    if [[ $line =~ ^\[\ *([0-9]+)%\] ]]; then
+      percent=$((BASH_REMATCH[1] / 10 * 10))
+      if [ "$percent" -gt "$shown" ]; then
+        printf '%s%% ' "$percent"
+        shown=$percent
+      fi
+    fi
+  done
+  local status=${PIPESTATUS[0]}
+  set -e
+  echo
+  if [ "$status" -ne 0 ]; then
+    cat "$steps_log"
+    echo "== $title: failed after $((SECONDS - start)) s"
+    return 1
+  fi
+  echo "   done in $((SECONDS - start)) s"
+}
+
+# test_step TITLE DIR: every test of the build, then ctest's summary, and
+# each failure's output in full.
+test_step() {
+  local title=$1 dir=$2 start=$SECONDS status=0
+  echo "== $title"
+  ctest --test-dir "$dir" -j"$(nproc)" >"$steps_log" 2>&1 || status=$?
+  sed -n '/tests passed\|tests failed out of/,$p' "$steps_log"
+  if [ "$status" -ne 0 ]; then
+    echo "== the failures in full"
+    ctest --test-dir "$dir" --rerun-failed --output-on-failure 2>&1 || true
+    echo "== $title: failed after $((SECONDS - start)) s"
+    return 1
+  fi
+  echo "   done in $((SECONDS - start)) s"
+}
