@@ -40,20 +40,36 @@ struct Place {
 // One entry as read, small: a million of them are kept.
 struct Entry {
     const char16_t* key;  // the table's own, or a copy for a key defined again
+    const char16_t* text;  // of an added entry, the table's own: its text is shown without a copy
     std::uint32_t keyLength;
+    std::uint32_t textLength;
     bool added;
     Place place;
     std::uint64_t foldHash;  // equal for keys CompareNoCase finds equal
 };
 
-// The column of units[at]: characters before it, plus one.
-std::size_t columnOf(std::u16string_view units, std::size_t at) {
-    std::size_t column = 1;
-    for (std::size_t i = 0; i < at && i < units.size(); ++i) {
-        if (!(i > 0 && IsPairAt(units, i - 1))) ++column;
+// The column of units[at] in the line being read: characters before it,
+// plus one. A line's findings come mostly left to right, so the count goes
+// on from the last place asked instead of from the line's start each time.
+class ColumnCounter {
+public:
+    // A new line: counting starts again at its first unit.
+    void Reset() {
+        m_at = 0;
+        m_column = 1;
     }
-    return column;
-}
+    std::size_t At(std::u16string_view units, std::size_t at) {
+        if (at < m_at) Reset();
+        for (; m_at < at && m_at < units.size(); ++m_at) {
+            if (!(m_at > 0 && IsPairAt(units, m_at - 1))) ++m_column;
+        }
+        return m_column;
+    }
+
+private:
+    std::size_t m_at = 0;
+    std::size_t m_column = 1;
+};
 
 std::uint32_t columnAsKept(std::size_t column) {
     return static_cast<std::uint32_t>(std::min<std::size_t>(column, UINT32_MAX));
@@ -61,31 +77,8 @@ std::uint32_t columnAsKept(std::size_t column) {
 
 std::size_t indexIn(std::u16string_view units, const char16_t* p) { return static_cast<std::size_t>(p - units.data()); }
 
-// Text for a message: UTF-8, control characters as \n, \t or \xNN, so that
-// nothing a file holds can move the terminal's cursor or colours.
-std::string shown(std::u16string_view text, std::size_t limit = 60) {
-    std::u16string out;
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (characters == limit) {
-            out += u"...";
-            break;
-        }
-        char16_t c = text[i];
-        if (c == u'\n') out += u"\\n";
-        else if (c == u'\t') out += u"\\t";
-        else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-            static const char16_t kHex[] = u"0123456789abcdef";
-            out += u"\\x";
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0xF]);
-        } else {
-            out.push_back(c);
-        }
-        if (!IsPairAt(text, i)) ++characters;
-    }
-    return CString(std::u16string_view(out)).ToUtf8();
-}
+// Text for a message: UTF-8, control characters escaped (ShownText).
+std::string shown(std::u16string_view text) { return ShownText(text); }
 
 std::string inQuotes(std::u16string_view text) {
     std::string out = "'";
@@ -116,6 +109,7 @@ public:
     }
 
     void OnLine(const CQelMSGLineFacts& line) override {
+        m_columns.Reset();
         std::u16string_view units = line.units;
         if (line.cut) {
             Add(line, units.size(), true, "a NUL ends the line here: the rest of the line is not read", "nul");
@@ -143,10 +137,12 @@ public:
         std::u16string_view key = entry.key;
         // A line without '=' has an empty key that views nothing.
         std::size_t keyAt = key.data() == nullptr ? 0 : indexIn(line.units, key.data());
-        Place place{static_cast<std::uint32_t>(m_file), columnAsKept(columnOf(line.units, keyAt)), line.number};
+        Place place{static_cast<std::uint32_t>(m_file), columnAsKept(m_columns.At(line.units, keyAt)), line.number};
         std::u16string_view kept = entry.added ? entry.storedKey : m_copies.emplace_back(key);
         if (entry.reference) m_targets.emplace_back(m_entries.size(), m_copies.emplace_back(entry.written));
-        m_entries.push_back({kept.data(), static_cast<std::uint32_t>(kept.size()), entry.added, place,
+        std::u16string_view text = entry.added ? entry.text : std::u16string_view();
+        m_entries.push_back({kept.data(), text.data(), static_cast<std::uint32_t>(kept.size()),
+                             static_cast<std::uint32_t>(text.size()), entry.added, place,
                              HashUnits(key, m_seed, [](char16_t c) { return CString::FoldCase(c); })});
         if (key.empty() && line.units.find(u'=') == std::u16string_view::npos) {
             // Its text, the marked rest of the line, says no more than this.
@@ -161,7 +157,7 @@ public:
         if (entry.reference) {
             if (!entry.resolved) {
                 m_unresolved.push_back({m_entries.size() - 1, std::u16string(entry.written),
-                                        columnOf(line.units, indexIn(line.units, entry.written.data()))});
+                                        m_columns.At(line.units, indexIn(line.units, entry.written.data()))});
             }
             return;
         }
@@ -170,13 +166,13 @@ public:
 
     // What needs every entry: the places of first definitions, reference
     // loops, keys that differ only in case.
-    void Finish(CQelMSGParser& table) {
+    void Finish() {
         // Each key of interest: its first entry, and its first in the file being scanned.
         struct Firsts {
             std::size_t overall = kNone;
             std::size_t inFile = kNone;
         };
-        std::unordered_map<std::u16string_view, Firsts> firsts;
+        std::unordered_map<std::u16string_view, Firsts, SeededHash> firsts;
         for (std::size_t i : m_repeated) firsts.emplace(KeyOf(i), Firsts{});
         for (const Unresolved& u : m_unresolved) firsts.emplace(u.target, Firsts{});
         for (std::size_t i = 0; !firsts.empty() && i < m_entries.size(); ++i) {
@@ -187,7 +183,7 @@ public:
             if (first.inFile == kNone || m_entries[first.inFile].place.file != m_entries[i].place.file) {
                 first.inFile = i;
             } else {
-                TellRepeated(table, i, first.inFile, first.overall);
+                TellRepeated(i, first.inFile, first.overall);
             }
         }
         for (const Unresolved& u : m_unresolved) {
@@ -224,12 +220,12 @@ private:
     // A key defined again in the file of its earlier definition; one defined
     // again in a later file is the fallback a host registers on purpose
     // (its own language first, then the base), and is not told.
-    void TellRepeated(CQelMSGParser& table, std::size_t entry, std::size_t firstInFile, std::size_t first) {
-        CString kept = table.GetValue(CString(KeyOf(entry)));
+    void TellRepeated(std::size_t entry, std::size_t firstInFile, std::size_t first) {
+        std::u16string_view kept(m_entries[first].text, m_entries[first].textLength);
         std::string message = "key " + inQuotes(KeyOf(entry)) + " is defined again";
         if (first != firstInFile) message += " (first in this file at " + PlaceName(m_entries[firstInFile].place) + ")";
         message += "; the table keeps its first text, from " + PlaceName(m_entries[first].place) + ": \"" +
-                   shown(kept.View()) + "\"";
+                   shown(kept) + "\"";
         AddAt(m_entries[entry].place, false, message, "duplicate-key");
     }
 
@@ -238,7 +234,7 @@ private:
     std::string PlaceName(Place place) const { return files[place.file] + ":" + std::to_string(place.line); }
 
     void Add(const CQelMSGLineFacts& line, std::size_t at, bool error, std::string message, const char* name) {
-        findings.push_back({m_file, line.number, columnOf(line.units, at), error, std::move(message), name});
+        findings.push_back({m_file, line.number, m_columns.At(line.units, at), error, std::move(message), name});
     }
 
     // A finding at a place whose line is gone.
@@ -318,7 +314,7 @@ private:
     // start there. A loop is told once, at the first of its keys in file order.
     void FindLoops() {
         if (m_unresolved.empty()) return;
-        std::unordered_map<std::u16string_view, std::size_t> firstReference;  // key: its first entry, a reference
+        std::unordered_map<std::u16string_view, std::size_t, SeededHash> firstReference;  // key: its first entry, a reference
         std::unordered_map<std::size_t, std::u16string_view> targetOf;       // entry: the key it names
         for (const auto& [i, target] : m_targets) {
             targetOf.emplace(i, target);
@@ -425,6 +421,7 @@ private:
     }
 
     std::uint64_t m_seed = RandomSeed();
+    ColumnCounter m_columns;
     std::size_t m_file = 0;
     std::deque<std::u16string> m_copies;  // texts the line's views would lose; a deque never moves them
     std::deque<Entry> m_entries;  // a deque, so that growing never copies them
@@ -465,7 +462,7 @@ int runCheck(const Invocation& invocation) {
         table.AddPath(Argument(file));
     }
     table.Load(listener);
-    listener.Finish(table);
+    listener.Finish();
     for (const std::string& file : repeated) {
         listener.files.push_back(file);
         listener.findings.push_back({listener.files.size() - 1, 0, 0, false, "given again: Load reads it once",

@@ -240,7 +240,11 @@ int runCompare(const Invocation& invocation) {
             list.push_back({{"file", f.file}, {"kind", f.kind}, {"key", f.key}, {"detail", f.detail}, {"error", f.error}});
         PrintJson(list);
     } else {
-        for (const Finding& f : findings) PrintLine(f.file + ": " + f.kind + ": " + f.key + ": " + f.detail);
+        // One finding, one line: a key or a text cannot forge another.
+        for (const Finding& f : findings) {
+            PrintLine(WithoutControls(f.file) + ": " + f.kind + ": " + WithoutControls(f.key) + ": " +
+                      WithoutControls(f.detail));
+        }
     }
     return failed ? 1 : 0;
 }

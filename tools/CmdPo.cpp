@@ -7,13 +7,18 @@
 #include "MessageFile.h"
 #include "MessageText.h"
 #include "Output.h"
+#include "Utf16.h"
 
 #include <gettext-po.h>
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -43,11 +48,15 @@ namespace {
 // the command, since the library does not expect the handler to return.
 // Its warnings are of the header's fields, which a message file does not keep.
 std::vector<std::string> g_poErrors;
+// The file libgettextpo reads, and the name a message gives it ("-" for a
+// copy of standard input).
+std::pair<std::string, std::string> g_shownAs;
 
 void poError(int severity, po_message_t, const char* file, std::size_t line, std::size_t, int,
              const char* text) {
     if (severity == PO_SEVERITY_WARNING) return;
     std::string message = file != nullptr ? std::string(file) : "ilanguage";
+    if (file != nullptr && message == g_shownAs.first) message = g_shownAs.second;
     if (file != nullptr && line != static_cast<std::size_t>(-1)) message.append(":").append(std::to_string(line));
     message.append(": error: ").append(text);
     while (!message.empty() && message.back() == '\n') message.pop_back();
@@ -126,6 +135,27 @@ std::string headerFor(const std::string& base, const std::vector<std::string>& f
     return header;
 }
 
+// U+0004 divides msgctxt from msgid in a compiled catalogue, so a PO file
+// that holds it cannot be read back (by import or by gettext's tools).
+bool holdsEndOfTransmission(std::initializer_list<std::u16string_view> parts) {
+    for (std::u16string_view part : parts) {
+        if (part.find(u'\u0004') != std::u16string_view::npos) return true;
+    }
+    return false;
+}
+
+// Whether a text holds a printf conversion (%s, %5.2f, %ld), as gettext's
+// extractor flags c-format; %1 and {0} are other placeholders.
+bool hasPrintfConversion(std::u16string_view text) {
+    for (Span span : PlaceholderSpans(text)) {
+        char16_t last = text[span.start + span.length - 1];
+        if (text[span.start] == u'%' && last < 0x80 && std::isalpha(static_cast<unsigned char>(last))) return true;
+    }
+    return false;
+}
+
+std::string shownKey(std::u16string_view key) { return ShownText(key, SIZE_MAX); }
+
 int runExport(const Invocation& invocation) {
     std::string language = invocation.Has("--language") ? invocation.Text("--language") : "";
     // A code such as ko, pt_BR or sr@latin: nothing that could end the header's line.
@@ -154,10 +184,15 @@ int runExport(const Invocation& invocation) {
         std::u16string_view key = base.Key(i);
         std::size_t j = translation ? translation->Find(key) : MessageFile::kNone;
         std::u16string_view done = j == MessageFile::kNone ? std::u16string_view() : translation->Text(j);
+        if (holdsEndOfTransmission({key, base.Text(i), done})) {
+            std::fprintf(stderr, "ilanguage: export: %s: U+0004 cannot stand in a PO file (it divides a compiled "
+                         "catalogue's msgctxt from its msgid); left out\n", shownKey(key).c_str());
+            ++lossy;
+            continue;
+        }
         for (std::u16string_view part : {key, base.Text(i), done}) {
             if (LoneSurrogateAt(part) == std::u16string_view::npos) continue;
-            std::fprintf(stderr, "ilanguage: export: %s: a lone surrogate is written as U+FFFD\n",
-                         CString(key).ToUtf8().c_str());
+            std::fprintf(stderr, "ilanguage: export: %s: a lone surrogate is written as U+FFFD\n", shownKey(key).c_str());
             ++lossy;
             break;
         }
@@ -170,6 +205,21 @@ int runExport(const Invocation& invocation) {
             std::string note = "= " + CString(base.Target(i)).ToUtf8() + ": takes that key's text";
             po_message_set_extracted_comments(message, note.c_str());
         }
+        // So that msgfmt --check holds the translation to the base's conversions.
+        if (hasPrintfConversion(base.Text(i))) po_message_set_format(message, "c-format", 1);
+        po_message_insert(at, message);
+    }
+    // Keys only the translation has stay, as obsolete entries (#~), as
+    // gettext's tools keep what left the base; import leaves them out.
+    for (std::size_t j = 0; translation && j < translation->Count(); ++j) {
+        std::u16string_view key = translation->Key(j);
+        if (base.Find(key) != MessageFile::kNone || holdsEndOfTransmission({key, translation->Text(j)})) continue;
+        po_message_t message = po_message_create();
+        std::string text = CString(translation->Text(j)).ToUtf8();
+        po_message_set_msgctxt(message, CString(key).ToUtf8().c_str());
+        po_message_set_msgid(message, text.c_str());
+        po_message_set_msgstr(message, text.c_str());
+        po_message_set_obsolete(message, 1);
         po_message_insert(at, message);
     }
     po_message_iterator_free(at);
@@ -255,7 +305,7 @@ bool keepReadable(std::vector<Imported>& entries, Refuse refuse) {
                 continue;
             }
             if (!sameKey || !read.added[i] || table.GetValue(CString(std::u16string_view(e.key))).View() != e.text) {
-                refuse(e.line, "key " + CString(std::u16string_view(e.key)).ToUtf8() +
+                refuse(e.line, "key " + shownKey(e.key) +
                                    " cannot be written so that it reads back as the PO says (blanks or '=' at its "
                                    "ends, or /**/ in it?)");
                 changed = true;
@@ -268,23 +318,104 @@ bool keepReadable(std::vector<Imported>& entries, Refuse refuse) {
     }
 }
 
-// The line of each entry's msgid in a PO file, in order: libgettextpo keeps
-// the lines of its messages to itself. Only a msgid line starts with
-// "msgid " (continuations start with a quote, comments with #).
-std::vector<std::size_t> msgidLines(const std::string& path) {
-    std::vector<std::size_t> lines;
+// Whether a PO string line holds an escape that stands for a NUL (\0, \00,
+// \000, \x0, \x00): libgettextpo hands strings back as C strings, which
+// would end there, so the text would be cut without a word.
+bool holdsNulEscape(const std::string& line) {
+    for (std::size_t i = line.find('\\'); i != std::string::npos && i + 1 < line.size(); i = line.find('\\', i + 2)) {
+        char next = line[i + 1];
+        if (next == '\\') continue;  // an escaped backslash: the next search starts after it
+        if (next == '0') {
+            std::size_t j = i + 2;
+            while (j < line.size() && j < i + 4 && line[j] == '0') ++j;
+            if (j == line.size() || line[j] < '1' || line[j] > '7' || j == i + 4) return true;
+        }
+        if (next == 'x') {
+            std::size_t j = i + 2;
+            while (j < line.size() && line[j] == '0') ++j;
+            if (j > i + 2 && (j == line.size() || !std::isxdigit(static_cast<unsigned char>(line[j])))) return true;
+        }
+    }
+    return false;
+}
+
+// Each entry of a PO file as its text shows it, in order: the line of its
+// msgid (libgettextpo keeps the lines of its messages to itself) and whether
+// its msgctxt, msgid or msgstr holds a NUL escape. Only a msgid line starts
+// with "msgid " (continuations start with a quote, comments with #); a
+// msgctxt comes before the msgid of its entry.
+struct PoEntryFacts {
+    std::size_t line;
+    bool nul;
+};
+
+std::vector<PoEntryFacts> entryFacts(const std::string& path) {
+    std::vector<PoEntryFacts> entries;
     std::ifstream in(path, std::ios::binary);
     std::size_t number = 0;
+    bool pendingNul = false;  // in a msgctxt before its entry's msgid
+    bool inContext = false;
     for (std::string line; std::getline(in, line);) {
         ++number;
-        if (line.rfind("msgid ", 0) == 0) lines.push_back(number);
+        bool nul = holdsNulEscape(line) && (line[0] == '"' || line.rfind("msg", 0) == 0);
+        if (line.rfind("msgctxt ", 0) == 0) {
+            inContext = true;
+            pendingNul = nul;
+        } else if (line.rfind("msgid ", 0) == 0) {
+            entries.push_back({number, pendingNul || nul});
+            inContext = false;
+            pendingNul = false;
+        } else if (nul && inContext) {
+            pendingNul = true;
+        } else if (nul && !entries.empty() && line[0] != '#') {
+            entries.back().nul = true;
+        } else if (line.rfind("msgstr", 0) == 0 || line.empty() || line[0] == '#') {
+            inContext = false;
+        }
     }
-    return lines;
+    return entries;
+}
+
+// Whether bytes are valid UTF-8: a PO file is read as UTF-8, and bytes that
+// are not would become U+FFFD.
+bool isUtf8(const char* text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    std::size_t n = std::char_traits<char>::length(text);
+    for (std::size_t i = 0; i < n;) {
+        Utf8Sequence sequence = ReadUtf8Sequence(bytes + i, n - i);
+        if (sequence.kind != Utf8Sequence::kValid) return false;
+        i += sequence.length;
+    }
+    return true;
+}
+
+// Where libgettextpo reads the PO file from: the file itself when it is a
+// regular file, else false (a FIFO would block it for ever); for "-",
+// standard input, copied into scratch first.
+bool poSource(const std::string& name, ScratchFile& scratch, std::string& path) {
+    if (name != "-") {
+        struct stat info {};
+        int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        if (fd >= 0) ::close(fd);
+        path = name;
+        return regular || fd < 0;  // a missing file is libgettextpo's to report
+    }
+    std::ofstream copy(scratch.path, std::ios::binary | std::ios::trunc);
+    copy << std::cin.rdbuf();
+    path = scratch.path;
+    return !scratch.path.empty() && static_cast<bool>(copy.flush());
 }
 
 int runImport(const Invocation& invocation) {
     const std::string& poFile = invocation.operands[0];
-    PoFile po(po_file_read(poFile.c_str(), &g_handler));
+    ScratchFile input;
+    std::string source;
+    if (!poSource(poFile, input, source)) {
+        return Fail(invocation, "cannot read " + poFile + ": it is a folder or a special file (use - for a pipe)");
+    }
+    g_shownAs = {source, poFile};
+    PoFile po(po_file_read(source.c_str(), &g_handler));
     if (po.file == nullptr || !g_poErrors.empty()) {
         for (const std::string& error : g_poErrors) std::fprintf(stderr, "%s\n", error.c_str());
         if (g_poErrors.empty()) return Fail(invocation, "cannot read " + poFile);
@@ -308,13 +439,17 @@ int runImport(const Invocation& invocation) {
         std::fprintf(stderr, "%s:%zu: error: %s; left out\n", poFile.c_str(), line, why.c_str());
         ++refused;
     };
-    std::vector<std::size_t> lines = msgidLines(poFile);
+    std::vector<PoEntryFacts> facts = entryFacts(source);
     std::size_t read = 0;
     std::vector<Imported> entries;
-    po_message_iterator_t it = po_message_iterator(po.file, nullptr);
+    // Every domain: a domain line names a catalogue, which a message file's
+    // keys do not keep.
+    for (const char* const* domain = po_file_domains(po.file); *domain != nullptr; ++domain) {
+    po_message_iterator_t it = po_message_iterator(po.file, *domain);
     for (po_message_t m; (m = po_next_message(it)) != nullptr;) {
         if (po_message_is_obsolete(m)) continue;
-        std::size_t line = read < lines.size() ? lines[read] : 0;
+        PoEntryFacts fact = read < facts.size() ? facts[read] : PoEntryFacts{0, false};
+        std::size_t line = fact.line;
         ++read;
         const char* context = po_message_msgctxt(m);
         if (context == nullptr && *po_message_msgid(m) == 0) continue;  // the header
@@ -335,6 +470,14 @@ int runImport(const Invocation& invocation) {
             ++fuzzy;
             continue;
         }
+        if (fact.nul) {
+            refuse(line, "its key or text holds a NUL (\\0), which a message file cannot hold");
+            continue;
+        }
+        if (!isUtf8(context) || !isUtf8(po_message_msgstr(m))) {
+            refuse(line, "its key or text is not valid UTF-8 (the header names no charset iconv knows)");
+            continue;
+        }
         Imported entry{std::u16string(CString::FromUtf8(context).View()),
                        std::u16string(CString::FromUtf8(po_message_msgstr(m)).View()), line};
         if (const char* why = unwritable(entry)) {
@@ -344,12 +487,13 @@ int runImport(const Invocation& invocation) {
         entries.push_back(std::move(entry));
     }
     po_message_iterator_free(it);
+    }
 
     std::vector<Imported> kept;
-    std::unordered_set<std::u16string> keys;
+    std::unordered_set<std::u16string, SeededHash> keys;
     for (Imported& e : entries) {
         if (keys.insert(e.key).second) kept.push_back(std::move(e));
-        else refuse(e.line, "key " + CString(std::u16string_view(e.key)).ToUtf8() + " is given again");
+        else refuse(e.line, "key " + shownKey(e.key) + " is given again");
     }
     if (!keepReadable(kept, refuse)) return Fail(invocation, "cannot write a temporary file");
     PrintUtf16(utf16File(kept));
@@ -365,17 +509,20 @@ int runImport(const Invocation& invocation) {
 static const bool registeredExport = RegisterCommand(
     {"export", "BASE [TRANSLATION]",
      "prints BASE as a PO file for translators' editors: each key as msgctxt, the base text as msgid, the "
-     "TRANSLATION's text (or nothing) as msgstr, the base file and line as a reference (ilanguage export --po BASE "
-     "> FILE.po)",
-     "when a file cannot be read, BASE has no entries, or a text holds a lone surrogate (written as U+FFFD)", 1, 2,
+     "TRANSLATION's text (or nothing) as msgstr, the base file and line as a reference, c-format where the base "
+     "text holds printf conversions; keys only TRANSLATION has follow as obsolete entries (ilanguage export --po "
+     "BASE > FILE.po)",
+     "when a file cannot be read, BASE has no entries, a text holds a lone surrogate (written as U+FFFD), or a key "
+     "or text holds U+0004 (left out)", 1, 2,
      {{"--po", nullptr, "the format: PO (the only one)", false, 0, 0, true},
       {"--language", "LL", "the translation's language code for the PO header (ko, pt_BR)"}},
      runExport});
 
 static const bool registeredImport = RegisterCommand(
     {"import", "FILE.po",
-     "prints the translated entries of a PO file as a UTF-16 LE message file with its mark (ilanguage import "
-     "FILE.po > FILE.txt); untranslated and fuzzy entries are left out and counted on standard error",
+     "prints the translated entries of a PO file (- for standard input) as a UTF-16 LE message file with its mark "
+     "(ilanguage import FILE.po > FILE.txt); untranslated, fuzzy and obsolete entries are left out, the first two "
+     "counted on standard error",
      "when the PO file has a syntax error (nothing is printed), or an entry was left out for having no msgctxt, "
      "plural forms, or a text a message file cannot hold",
      1, 1, {{"--keep-fuzzy", nullptr, "write fuzzy entries too"}}, runImport});

@@ -20,6 +20,11 @@ std::uint64_t RandomSeed() {
     }
 }
 
+std::size_t SeededHash::operator()(std::u16string_view units) const noexcept {
+    static const std::uint64_t seed = RandomSeed();
+    return static_cast<std::size_t>(HashUnits(units, seed, [](char16_t c) { return c; }));
+}
+
 class MessageFile::KeyIndex {
 public:
     explicit KeyIndex(const MessageFile& file) : m_file(file) {

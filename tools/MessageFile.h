@@ -38,6 +38,13 @@ std::uint64_t HashUnits(std::u16string_view units, std::uint64_t seed, Map map) 
     return h ^ h >> 32;
 }
 
+// The hash of the commands' maps and sets keyed by outside text (keys,
+// msgctxt): seeded once a process, so that crafted keys cannot all collide.
+struct SeededHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view units) const noexcept;
+};
+
 class MessageFile : public CQelMSGLoadListener {
 public:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

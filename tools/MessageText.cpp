@@ -45,9 +45,13 @@ static std::size_t placeholderAt(std::u16string_view text, std::size_t i) {
         while (end < text.size() && isDigit(text[end])) ++end;
         bool printfWidth =
             end < text.size() && (text[end] == u'.' || kConversions.find(text[end]) != std::u16string_view::npos);
-        if (!printfWidth) return end - i;  // %1
-        end = i + 1;
+        bool position = end < text.size() && text[end] == u'$';  // POSIX %2$s
+        if (!printfWidth && !position) return end - i;  // %1
+        end = position ? end + 1 : i + 1;
     }
+    // A percent sign before a blank is text ("50% of", "100% A"), though
+    // printf would read a space flag there.
+    if (end < text.size() && text[end] == u' ') return 0;
     while (end < text.size() && kFlags.find(text[end]) != std::u16string_view::npos) ++end;
     while (end < text.size() && (isDigit(text[end]) || text[end] == u'.' || text[end] == u'*')) ++end;
     while (end < text.size() && kLengths.find(text[end]) != std::u16string_view::npos) ++end;

@@ -1,6 +1,8 @@
 // Checked printing and name conversion for the ilanguage command.
 #include "Output.h"
 
+#include "Utf16.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +89,41 @@ bool FinishOutput() {
         return false;
     }
     return true;
+}
+
+std::string WithoutControls(std::string_view utf8) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(utf8.size());
+    auto escaped = [&](unsigned code) {
+        if (code == '\n') out += "\\n";
+        else if (code == '\t') out += "\\t";
+        else if (code == '\r') out += "\\r";
+        else out.append("\\x").append(1, kHex[code >> 4]).append(1, kHex[code & 0xF]);
+    };
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        auto byte = static_cast<unsigned char>(utf8[i]);
+        auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0u;
+        if (byte < 0x20 || byte == 0x7F) {
+            escaped(byte);
+        } else if (byte == 0xC2 && next >= 0x80 && next < 0xA0) {  // U+0080 to U+009F
+            escaped(next);
+            ++i;
+        } else {
+            out.push_back(static_cast<char>(byte));
+        }
+    }
+    return out;
+}
+
+std::string ShownText(std::u16string_view text, std::size_t limit) {
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    for (; end < text.size() && characters < limit; ++end) {
+        if (!IsPairAt(text, end)) ++characters;
+    }
+    std::string out = WithoutControls(CString(text.substr(0, end)).ToUtf8());
+    return end < text.size() ? out + "..." : out;
 }
 
 }  // namespace ilanguage

@@ -20,6 +20,13 @@ std::string Utf16LeBytes(std::u16string_view text);
 void PrintUtf16(std::u16string_view text);
 // value on one line, UTF-8, with every control character escaped.
 void PrintJson(const nlohmann::json& value);
+// UTF-8 text with every control character (C0, DEL, C1) written as \n, \t,
+// \r or \xNN, so that nothing a file holds can add a line to what a command
+// prints or move the terminal's cursor.
+std::string WithoutControls(std::string_view utf8);
+// A text of a message file for a message: at most limit characters (then
+// "..."), in UTF-8, without controls.
+std::string ShownText(std::u16string_view text, std::size_t limit = 60);
 
 // An argument as the library sees it, byte for byte (CString::FromNativeName).
 CString Argument(const std::string& argument);

@@ -93,6 +93,30 @@ TEST_F(CmdCompareTest, KeptRulesAreQuietAndChangedOnesAreTold) {
     EXPECT_EQ(run.status, 1);
 }
 
+// A percent sign before a blank is text, a POSIX position is part of its
+// conversion, and a key or text cannot forge a second finding line.
+TEST_F(CmdCompareTest, PercentSignsPositionsAndControlCharacters) {
+    WriteUtf16("pct.txt", u"HALF = \"50% of the files\"\n"
+                          u"ALL = \"100% A\"\n"
+                          u"MOVED = \"%1$s of %2$d\"\n"
+                          u"NEWLINE = \"Save\\tCtrl+S\"\n");
+    WriteUtf16("pct-ko.txt", u"HALF = \"파일의 절반\"\n"
+                             u"ALL = \"전부\"\n"
+                             u"MOVED = \"%1$s 중 %3$d\"\n"
+                             u"NEWLINE = \"저장\\tCtrl+S\\nfake.txt: missing: SAVE: not in the translation\"\n");
+    CommandRun run = RunIlanguage({"compare", Native("pct.txt"), Native("pct-ko.txt")});
+    const std::string ko = Native("pct-ko.txt") + ": ";
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                  ko + "placeholders: MOVED: base %1$s %2$d, translation %1$s %3$d",
+                                  ko + "escapes: NEWLINE: base 1x\\t, translation 1x\\t 1x\\n",
+                                  ko + "shortcut: NEWLINE: base Ctrl+S, translation Ctrl+S\\nfake.txt: missing: SAVE: "
+                                       "not in the translation",
+                              }))
+        << "no placeholder in 50% of or 100% A; a line feed in a text stays in its finding's line";
+    CommandRun json = RunIlanguage({"compare", "--json", Native("pct.txt"), Native("pct-ko.txt")});
+    EXPECT_EQ(Lines(json.out).size(), 1u);
+}
+
 // A big base is compared in parts, one a thread: the findings still come
 // in the base's order, a key found out of place is found, and an entry
 // of the translation is extra only when no part paired it.

@@ -4,7 +4,9 @@
 
 #include "RunIlanguage.h"
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,75 @@ TEST_F(CmdPoTest, ASyntaxErrorWritesNothing) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_NE(missing.err, "");
+}
+
+// Entries whose text libgettextpo would hand back cut or changed are
+// reported at their line and left out: a NUL escape, bytes that are not
+// UTF-8 where the header names no charset.
+TEST_F(CmdPoTest, ImportLeavesOutWhatItCannotReadAsThePoSays) {
+    WriteBytes("cut.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CHARSET\\n\"\n\n"
+                         "msgctxt \"TEXT_NUL\"\nmsgid \"abc\"\nmsgstr \"abc\\0def\"\n\n"
+                         "msgctxt \"MENU_OPEN\\0_OLD\"\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n\n"
+                         "msgctxt \"LATIN1\"\nmsgid \"caf\"\nmsgstr \"caf\xE9\"\n\n"
+                         "msgctxt \"BACKSLASH_ZERO\"\nmsgid \"a\"\nmsgstr \"C:\\\\0dir\"\n\n"
+                         "msgctxt \"GOOD\"\nmsgid \"Good\"\nmsgstr \"Bon\"\n");
+    CommandRun run = RunInto("cut.txt", {"import", Native("cut.po")});
+    EXPECT_EQ(run.status, 1) << run.err;
+    // At the line of each entry's msgid, as every import finding.
+    for (const char* line : {":5: error: its key or text holds a NUL", ":9: error: its key or text holds a NUL",
+                             ":13: error: its key or text is not valid UTF-8"}) {
+        EXPECT_NE(run.err.find(Native("cut.po") + line), std::string::npos) << line << "\n" << run.err;
+    }
+    std::string table = Dump("cut.txt");
+    EXPECT_NE(table.find("GOOD"), std::string::npos) << table;
+    EXPECT_NE(table.find("BACKSLASH_ZERO"), std::string::npos) << "an escaped backslash before 0 is no NUL\n" << table;
+    EXPECT_EQ(table.find("TEXT_NUL"), std::string::npos) << table;
+    EXPECT_EQ(table.find("MENU_OPEN"), std::string::npos) << table;
+    EXPECT_EQ(table.find("LATIN1"), std::string::npos) << table;
+}
+
+TEST_F(CmdPoTest, ImportReadsEveryDomainAFifoNeverAndStandardInputForDash) {
+    WriteBytes("domains.po", "msgctxt \"FIRST\"\nmsgid \"One\"\nmsgstr \"Un\"\n\n"
+                             "domain \"other\"\n\nmsgctxt \"SECOND\"\nmsgid \"Two\"\nmsgstr \"Deux\"\n");
+    CommandRun run = RunInto("domains.txt", {"import", Native("domains.po")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string table = Dump("domains.txt");
+    EXPECT_NE(table.find("SECOND"), std::string::npos) << "the entry after the domain line\n" << table;
+
+    testsupport::MakeFifo(Native("fifo.po"));
+    std::string fifo = Native("fifo.po");
+    auto refused = std::make_shared<CommandRun>();
+    EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(20),
+                                            [fifo, refused] { *refused = RunIlanguage({"import", fifo}); }));
+    EXPECT_EQ(refused->status, 1);
+    EXPECT_NE(refused->err.find("special file"), std::string::npos) << refused->err;
+
+    testsupport::ProgramRun piped = testsupport::RunProgram(
+        {"sh", "-c", ILANGUAGE_BINARY_DIR "/tools/ilanguage import - < '" + Native("domains.po") + "' > '" +
+                         Native("piped.txt") + "'"});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(Dump("piped.txt"), table);
+}
+
+// What export writes reads back: U+0004 is refused, keys only the
+// translation has stay as obsolete entries, and printf texts are c-format,
+// so that msgfmt --check catches a lost conversion.
+TEST_F(CmdPoTest, ExportKeepsWhatGettextsToolsCheck) {
+    WriteUtf16("base.txt", u"FILES = \"%d files in %s\"\nPLAIN = \"Plain 50%\"\nEOT = \"a\u0004b\"\n");
+    WriteUtf16("ko.txt", u"FILES = \"%d개 파일\"\nPLAIN = \"평범\"\nGONE = \"사라짐\"\n");
+    CommandRun run = RunInto("ko.po", {"export", "--po", Native("base.txt"), Native("ko.txt")});
+    EXPECT_EQ(run.status, 1) << "U+0004 was left out";
+    EXPECT_NE(run.err.find("EOT: U+0004"), std::string::npos) << run.err;
+    std::string po = ReadBytes("ko.po");
+    EXPECT_NE(po.find("#: " + Native("base.txt") + ":1\n#, c-format\nmsgctxt \"FILES\""), std::string::npos) << po;
+    EXPECT_NE(po.find("#: " + Native("base.txt") + ":2\nmsgctxt \"PLAIN\""), std::string::npos) << "50% is no conversion\n" << po;
+    EXPECT_NE(po.find("#~ msgctxt \"GONE\""), std::string::npos) << po;
+    EXPECT_EQ(po.find("\x04"), std::string::npos);
+    CommandRun msgfmt = testsupport::RunProgram({"msgfmt", "--check", "-o", "/dev/null", Native("ko.po")});
+    EXPECT_NE(msgfmt.status, 0) << "the translation lost %s";
+    EXPECT_NE(msgfmt.err.find("format"), std::string::npos) << msgfmt.err;
+    ASSERT_EQ(RunInto("ko-back.txt", {"import", Native("ko.po")}).status, 0);
+    EXPECT_EQ(Dump("ko-back.txt").find("GONE"), std::string::npos) << "import leaves obsolete entries out";
 }
 
 }  // namespace
