@@ -1,7 +1,8 @@
 // ilanguage compare: translations against their base file, key by key: what
-// is missing, extra or left untranslated, what lost or gained a placeholder,
-// an escape, an accelerator or its shortcut, and, with a font, what will not
-// fit where the base text fits.
+// is missing, extra or left untranslated, what reads the host's arguments
+// wrongly, lost or gained a placeholder, a line feed at an end, an
+// accelerator or its shortcut, what is much longer, and, with a font, what
+// will not fit where the base text fits.
 #include "Command.h"
 #include "MessageFile.h"
 #include "MessageText.h"
@@ -24,17 +25,17 @@ namespace ilanguage {
 
 namespace {
 
-// The placeholders of a text, sorted: a translation may reorder them.
-std::vector<std::u16string_view> placeholdersOf(std::u16string_view text) {
+// The placeholders that are not printf's (%1, {0}), sorted: a translation
+// may reorder them.
+std::vector<std::u16string_view> otherPlaceholdersOf(std::u16string_view text) {
     std::vector<std::u16string_view> found;
-    for (const Span& span : PlaceholderSpans(text)) found.emplace_back(text.substr(span.start, span.length));
+    for (const Span& span : PlaceholderSpans(text)) {
+        std::u16string_view written = text.substr(span.start, span.length);
+        bool printf = written[0] == u'%' && !(written.back() >= u'0' && written.back() <= u'9');
+        if (!printf) found.push_back(written);
+    }
     std::sort(found.begin(), found.end());
     return found;
-}
-
-std::u16string_view shortcutOf(std::u16string_view text) {
-    std::size_t tab = ShortcutTab(text);
-    return tab == std::u16string_view::npos ? std::u16string_view() : text.substr(tab + 1);
 }
 
 std::string joined(const std::vector<std::u16string_view>& items) {
@@ -46,22 +47,54 @@ std::string joined(const std::vector<std::u16string_view>& items) {
     return out.empty() ? "none" : out;
 }
 
-std::string named(const std::u16string& escapes) {
-    std::map<char16_t, int> counts;
-    for (char16_t c : escapes) ++counts[c];
-    std::string out;
-    for (const auto& [c, count] : counts) {
-        const char* name = c == u'\n' ? "\\n" : c == u'\t' ? "\\t" : c == u'\r' ? "\\r" : c == u'\\' ? "\\\\" : "\"\"";
-        if (!out.empty()) out += ' ';
-        out.append(std::to_string(count)).append("x").append(name);
-    }
-    return out.empty() ? "none" : out;
+std::string printfList(const std::vector<PrintfArgument>& arguments) {
+    std::vector<std::u16string_view> written;
+    for (const PrintfArgument& a : arguments) written.push_back(a.written);
+    return joined(written);
 }
+
+// What the host's arguments meet: each argument number and the type read
+// for it. A translation may reorder them (with %n$); a changed type or a
+// lost argument reads the host's arguments wrongly. Empty when they agree.
+std::string printfDifference(std::u16string_view base, std::u16string_view text) {
+    std::vector<PrintfArgument> expected = PrintfArguments(base);
+    std::vector<PrintfArgument> found = PrintfArguments(text);
+    auto byArgument = [](std::vector<PrintfArgument> list) {
+        std::sort(list.begin(), list.end(), [](const PrintfArgument& a, const PrintfArgument& b) {
+            return a.argument != b.argument ? a.argument < b.argument : a.type < b.type;
+        });
+        list.erase(std::unique(list.begin(), list.end(),
+                               [](const PrintfArgument& a, const PrintfArgument& b) {
+                                   return a.argument == b.argument && a.type == b.type;
+                               }),
+                   list.end());
+        return list;
+    };
+    std::vector<PrintfArgument> a = byArgument(expected);
+    std::vector<PrintfArgument> b = byArgument(found);
+    bool same = a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+                    return x.argument == y.argument && x.type == y.type;
+                });
+    if (same) return {};
+    return "base " + printfList(expected) + ", translation " + printfList(found);
+}
+
+std::string lineFeeds(LineFeeds ends) {
+    return std::to_string(ends.leading) + " at the start and " + std::to_string(ends.trailing) + " at the end";
+}
+
+struct WidthCheck {
+    std::unique_ptr<CTextFont> font;
+    double maxRatio = 1.3;
+    long maxWidth = 0;  // 0: none
+};
 
 struct Finding {
     std::string file;
-    std::string kind;  // missing, extra, untranslated, placeholders, escapes, accelerator, shortcut, wider, too-wide
-    std::string key;
+    std::size_t line;      // in the translation; 0 for a key it lacks
+    std::size_t baseLine;  // in the base; 0 for a key only the translation has
+    std::string kind;  // missing, extra, untranslated, placeholders, line-feeds, accelerator, shortcut, longer, wider, too-wide
+    CString key;
     std::string detail;
     bool error = false;
     double order = 0;  // wider findings: widest first
@@ -82,57 +115,78 @@ long widthOf(CTextFont& font, std::u16string_view text) {
     }
 }
 
-struct WidthCheck {
-    std::unique_ptr<CTextFont> font;
-    double maxRatio = 1.3;
-    long maxWidth = 0;  // 0: none
+// Whether a translation's label is much longer than the base's, in units:
+// a short base ("OK") is counted as this long, so that a normal translation
+// of it is not flagged.
+constexpr std::size_t kShortestCounted = 8;
+
+struct Compared {
+    const std::string& file;
+    std::u16string_view key;
+    std::size_t line;
+    std::size_t baseLine;
+    std::vector<Finding>& findings;
+    void Add(const char* kind, const std::string& detail, bool error, double order = 0) {
+        findings.push_back({file, line, baseLine, kind, CString(key), detail, error, order});
+    }
 };
 
-void compareText(const std::string& file, std::u16string_view key, std::u16string_view base,
-                 std::u16string_view text, WidthCheck* width, std::vector<Finding>& findings) {
-    auto add = [&](const char* kind, const std::string& detail, bool error) {
-        findings.push_back({file, kind, CString(key).ToUtf8(), detail, error, 0});
-    };
+void compareWidths(Compared& at, std::u16string_view base, std::u16string_view text, WidthCheck& width) {
+    // As a menu draws them: the labels without their & markers, the
+    // shortcut part in a column of its own.
+    long baseWidth = widthOf(*width.font, MenuLabel(base));
+    long textWidth = widthOf(*width.font, MenuLabel(text));
+    long shortcutWidth = widthOf(*width.font, ShortcutPart(text));
+    if (baseWidth < 0 || textWidth < 0 || shortcutWidth < 0) return;
+    if (baseWidth > 0 && textWidth > width.maxRatio * static_cast<double>(baseWidth)) {
+        double ratio = static_cast<double>(textWidth) / static_cast<double>(baseWidth);
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "%ld px against %ld px in the base (%.2f times)", textWidth, baseWidth, ratio);
+        at.Add("wider", detail, false, ratio);
+    }
+    long drawn = textWidth + shortcutWidth;
+    if (width.maxWidth > 0 && drawn > width.maxWidth) {
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "%ld px, more than %ld px", drawn, width.maxWidth);
+        at.Add("too-wide", detail, false);
+    }
+}
+
+void compareText(Compared& at, std::u16string_view base, std::u16string_view text, double maxLengthRatio,
+                 WidthCheck* width) {
     // "base A, translation B"
     auto versus = [](const std::string& a, const std::string& b) {
         return std::string("base ").append(a).append(", translation ").append(b);
     };
+    auto utf8 = [](std::u16string_view part) { return part.empty() ? std::string("none") : CString(part).ToUtf8(); };
     if (text == base) {
-        add("untranslated", "the same text as the base", false);
+        at.Add("untranslated", "the same text as the base", false);
     } else if (!(TextRules(base) == TextRules(text))) {
-        std::vector<std::u16string_view> basePlaceholders = placeholdersOf(base);
-        std::vector<std::u16string_view> placeholders = placeholdersOf(text);
-        if (placeholders != basePlaceholders)
-            add("placeholders", versus(joined(basePlaceholders), joined(placeholders)), true);
-        std::u16string baseEscapes = EscapedCharacters(base);
-        std::u16string escapes = EscapedCharacters(text);
-        if (escapes != baseEscapes) add("escapes", versus(named(baseEscapes), named(escapes)), false);
-        int baseAccelerators = AcceleratorCount(base);
-        int accelerators = AcceleratorCount(text);
-        if (accelerators != baseAccelerators) {
-            add("accelerator", versus(std::to_string(baseAccelerators), std::to_string(accelerators)), false);
+        if (std::string difference = printfDifference(base, text); !difference.empty()) {
+            at.Add("placeholders", difference, true);
         }
-        std::u16string_view baseShortcut = shortcutOf(base);
-        std::u16string_view shortcut = shortcutOf(text);
-        if (shortcut != baseShortcut) {
-            add("shortcut", versus(CString(baseShortcut).ToUtf8(), CString(shortcut).ToUtf8()), false);
+        std::vector<std::u16string_view> baseOthers = otherPlaceholdersOf(base);
+        std::vector<std::u16string_view> others = otherPlaceholdersOf(text);
+        if (others != baseOthers) at.Add("placeholders", versus(joined(baseOthers), joined(others)), true);
+        LineFeeds baseEnds = EndLineFeeds(base);
+        LineFeeds ends = EndLineFeeds(text);
+        if (!(ends == baseEnds)) at.Add("line-feeds", versus(lineFeeds(baseEnds), lineFeeds(ends)), false);
+        if (AcceleratorCount(text) != AcceleratorCount(base)) {
+            at.Add("accelerator", versus(utf8(AcceleratorLetters(base)), utf8(AcceleratorLetters(text))), false);
         }
+        std::u16string_view baseShortcut = ShortcutPart(base);
+        std::u16string_view shortcut = text.substr(std::min(text.size(), ShortcutTab(text) + 1));
+        if (ShortcutTab(text) == std::u16string_view::npos) shortcut = {};
+        if (!baseShortcut.empty() && shortcut != baseShortcut) at.Add("shortcut", versus(utf8(baseShortcut), utf8(shortcut)), false);
     }
-    if (width == nullptr) return;
-    long baseWidth = widthOf(*width->font, base);
-    long textWidth = widthOf(*width->font, text);
-    if (baseWidth < 0 || textWidth < 0) return;
-    if (baseWidth > 0 && textWidth > width->maxRatio * static_cast<double>(baseWidth)) {
-        double ratio = static_cast<double>(textWidth) / static_cast<double>(baseWidth);
+    std::size_t baseLength = std::max(MenuLabel(base).size(), kShortestCounted);
+    std::size_t length = MenuLabel(text).size();
+    if (static_cast<double>(length) > maxLengthRatio * static_cast<double>(baseLength)) {
         char detail[96];
-        std::snprintf(detail, sizeof detail, "%ld px against %ld px in the base (%.2f times)", textWidth, baseWidth, ratio);
-        findings.push_back({file, "wider", CString(key).ToUtf8(), detail, false, ratio});
+        std::snprintf(detail, sizeof detail, "%zu characters against %zu in the base", length, MenuLabel(base).size());
+        at.Add("longer", detail, false);
     }
-    if (width->maxWidth > 0 && textWidth > width->maxWidth) {
-        char detail[96];
-        std::snprintf(detail, sizeof detail, "%ld px, more than %ld px", textWidth, width->maxWidth);
-        add("too-wide", detail, false);
-    }
+    if (width != nullptr) compareWidths(at, base, text, *width);
 }
 
 // The base's keys from begin to end, each looked up in the translation,
@@ -141,19 +195,21 @@ void compareText(const std::string& file, std::u16string_view key, std::u16strin
 // first (at the start, the key at the same place), and only when that
 // misses is the key searched.
 void compareRange(const MessageFile& base, const MessageFile& translation, const std::string& file, std::size_t begin,
-                  std::size_t end, WidthCheck* width, std::vector<unsigned char>& paired, std::vector<Finding>& findings) {
+                  std::size_t end, double maxLengthRatio, WidthCheck* width, std::vector<unsigned char>& paired,
+                  std::vector<Finding>& findings) {
     std::size_t next = begin;
     for (std::size_t i = begin; i < end; ++i) {
         std::u16string_view key = base.Key(i);
         std::size_t j = next;
         if (j >= translation.Count() || translation.Key(j) != key) j = translation.Find(key);
         if (j == MessageFile::kNone) {
-            findings.push_back({file, "missing", CString(key).ToUtf8(), "not in the translation", true, 0});
+            findings.push_back({file, 0, base.Line(i), "missing", CString(key), "not in the translation", true, 0});
             continue;
         }
         paired[j] = 1;
         next = j + 1;
-        compareText(file, key, base.Text(i), translation.Text(j), width, findings);
+        Compared at{file, key, translation.Line(j), base.Line(i), findings};
+        compareText(at, base.Text(i), translation.Text(j), maxLengthRatio, width);
     }
 }
 
@@ -166,16 +222,16 @@ std::size_t partsFor(const MessageFile& base, const WidthCheck* width) {
 
 // The base's keys in its order, then the translation's keys that the base
 // lacks, in the translation's order.
-void compareFile(const MessageFile& base, const MessageFile& translation, const std::string& file, WidthCheck* width,
-                 std::vector<Finding>& findings) {
+void compareFile(const MessageFile& base, const MessageFile& translation, const std::string& file,
+                 double maxLengthRatio, WidthCheck* width, std::vector<Finding>& findings) {
     std::size_t first = findings.size();
     // One byte an entry: each is marked by one part at most, as the base's keys are unique.
     std::vector<unsigned char> paired(translation.Count());
     std::size_t parts = partsFor(base, width);
     std::vector<std::vector<Finding>> found(parts);
     auto comparePart = [&](std::size_t part) {
-        compareRange(base, translation, file, base.Count() * part / parts, base.Count() * (part + 1) / parts, width,
-                     paired, found[part]);
+        compareRange(base, translation, file, base.Count() * part / parts, base.Count() * (part + 1) / parts,
+                     maxLengthRatio, width, paired, found[part]);
     };
     std::vector<std::future<void>> running;
     for (std::size_t part = 1; part < parts; ++part) running.push_back(std::async(comparePart, part));
@@ -183,7 +239,9 @@ void compareFile(const MessageFile& base, const MessageFile& translation, const 
     for (std::future<void>& part : running) part.get();
     for (std::vector<Finding>& part : found) std::move(part.begin(), part.end(), std::back_inserter(findings));
     for (std::size_t j = 0; j < translation.Count(); ++j) {
-        if (!paired[j]) findings.push_back({file, "extra", CString(translation.Key(j)).ToUtf8(), "not in the base", false, 0});
+        if (!paired[j]) {
+            findings.push_back({file, translation.Line(j), 0, "extra", CString(translation.Key(j)), "not in the base", false, 0});
+        }
     }
     // This file's width findings first, the widest first; the rest in the order found.
     auto rest = std::stable_partition(findings.begin() + static_cast<std::ptrdiff_t>(first), findings.end(),
@@ -199,7 +257,18 @@ std::unique_ptr<CTextFont> openFont(const std::string& font, int pixels) {
     return CFreeTypeFont::OpenWithFallback(font == "default" ? CFreeTypeFont::FindFontFile("DejaVu Sans") : font, pixels);
 }
 
+// A ratio option's value, from 1 to 10; false when it is not one.
+bool readRatio(const std::string& text, double& ratio) {
+    char* end = nullptr;
+    ratio = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == 0 && ratio >= 1 && ratio <= 10;
+}
+
 int runCompare(const Invocation& invocation) {
+    double maxLengthRatio = 3;
+    if (invocation.Has("--max-length-ratio") && !readRatio(invocation.Text("--max-length-ratio"), maxLengthRatio))
+        return Usage(invocation, "--max-length-ratio " + invocation.Text("--max-length-ratio") +
+                                     ": expects a number from 1 to 10");
     bool measuring = invocation.Has("--font") || invocation.Has("--max-width");
     if (!measuring && (invocation.Has("--size") || invocation.Has("--max-ratio")))
         return Usage(invocation, "--size and --max-ratio go with --font");
@@ -209,13 +278,8 @@ int runCompare(const Invocation& invocation) {
         int pixels = invocation.Has("--size") ? static_cast<int>(invocation.Number("--size")) : 12;
         width.font = openFont(font, pixels);
         if (!width.font) return Fail(invocation, "cannot open the font " + font + " (a regular font file, TrueType or OpenType)");
-        if (invocation.Has("--max-ratio")) {
-            const std::string& text = invocation.Text("--max-ratio");
-            char* end = nullptr;
-            width.maxRatio = std::strtod(text.c_str(), &end);
-            if (text.empty() || *end != 0 || !(width.maxRatio >= 1 && width.maxRatio <= 10))
-                return Usage(invocation, "--max-ratio " + text + ": expects a number from 1 to 10");
-        }
+        if (invocation.Has("--max-ratio") && !readRatio(invocation.Text("--max-ratio"), width.maxRatio))
+            return Usage(invocation, "--max-ratio " + invocation.Text("--max-ratio") + ": expects a number from 1 to 10");
         if (invocation.Has("--max-width")) width.maxWidth = static_cast<long>(invocation.Number("--max-width"));
     }
     // The base and the first translation are two tables: they are read at
@@ -231,19 +295,27 @@ int runCompare(const Invocation& invocation) {
         std::unique_ptr<MessageFile> translation = i == 1 ? std::move(first) : std::make_unique<MessageFile>(invocation.operands[i]);
         if (std::string unread = translation->UnreadMessage(invocation.operands[i]); !unread.empty())
             return Fail(invocation, unread);
-        compareFile(*base, *translation, invocation.operands[i], measuring ? &width : nullptr, findings);
+        compareFile(*base, *translation, invocation.operands[i], maxLengthRatio, measuring ? &width : nullptr, findings);
     }
     bool failed = std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.error; });
+    const std::string& baseFile = invocation.operands[0];
     if (invocation.Has("--json")) {
         nlohmann::json list = nlohmann::json::array();
-        for (const Finding& f : findings)
-            list.push_back({{"file", f.file}, {"kind", f.kind}, {"key", f.key}, {"detail", f.detail}, {"error", f.error}});
+        for (const Finding& f : findings) {
+            nlohmann::json item = {{"line", f.line},   {"base_line", f.baseLine}, {"kind", f.kind},
+                                   {"key", f.key.ToUtf8()}, {"detail", f.detail}, {"error", f.error}};
+            PutName(item, "file", Argument(f.file));
+            list.push_back(item);
+        }
         PrintJson(list);
     } else {
         // One finding, one line: a key or a text cannot forge another.
         for (const Finding& f : findings) {
-            PrintLine(WithoutControls(f.file) + ": " + f.kind + ": " + WithoutControls(f.key) + ": " +
-                      WithoutControls(f.detail));
+            std::string place = WithoutControls(f.file);
+            if (f.line > 0) place += ":" + std::to_string(f.line);
+            std::string detail = f.detail;
+            if (f.line == 0) detail += " (" + baseFile + ":" + std::to_string(f.baseLine) + ")";
+            PrintLine(place + ": " + f.kind + ": " + ShownText(f.key.View(), SIZE_MAX) + ": " + WithoutControls(detail));
         }
     }
     return failed ? 1 : 0;
@@ -253,15 +325,21 @@ int runCompare(const Invocation& invocation) {
 
 static const bool registeredCompare = RegisterCommand(
     {"compare", "BASE FILE...",
-     "compares each translation FILE with the BASE message file key by key: missing, extra and untranslated keys, "
-     "and texts whose placeholders (%s, %1, {0}), escapes, accelerator (&X) or shortcut (after a tab) differ; with "
-     "--font, texts wider than the base's",
+     "compares each translation FILE with the BASE message file key by key, one finding a line, FILE:LINE: kind: "
+     "KEY: detail: missing, extra and untranslated keys; printf conversions that read another argument or type (a "
+     "reordering with %n$ is fine), other placeholders (%1, {0}) lost or gained, line feeds at the start or end, "
+     "accelerators (&X), a key-combination shortcut after a tab; texts much longer than the base's; with --font, "
+     "texts wider than the base's as a menu draws them",
      "when a file cannot be read, a key is missing or placeholders differ", 2, kAny,
      {{"--font", "FILE", "measure with this font file; 'default' for DejaVu Sans, 'fixed' for every unit PX wide"},
       {"--size", "PX", "the font's size in pixels (12 unless given)", true, 1, 1000},
       {"--max-ratio", "R", "flag a text wider than R times the base's, 1 to 10 (1.3 unless given)"},
+      {"--max-length-ratio", "R",
+       "flag a text longer than R times the base's in characters, a base counted as 8 at least, 1 to 10 (3 unless "
+       "given)"},
       {"--max-width", "PX", "flag a text wider than this many pixels", true, 1, 100000},
-      {"--json", nullptr, "one JSON array of {file, kind, key, detail, error} instead"}},
+      {"--json", nullptr, "one JSON array of {file, line, base_line, kind, key, detail, error} instead (file_bytes too "
+                          "for a name that is not UTF-8)"}},
      runCompare});
 
 }  // namespace ilanguage

@@ -153,11 +153,8 @@ TextRules::TextRules(std::u16string_view text) {
         if (m_placeholderCount < kPlaceholders) m_placeholders[m_placeholderCount] = {text.data() + at, length};
         if (m_placeholderCount <= kPlaceholders) ++m_placeholderCount;
     });
-    if (m_placeholderCount <= kPlaceholders) {
-        std::sort(m_placeholders, m_placeholders + m_placeholderCount,
-                  [](const Piece& a, const Piece& b) { return a.View() < b.View(); });
-    }
     if (ampersand) m_accelerators = AcceleratorCount(text);
+    if (m_escapes[0] > 0) m_lineFeedsAtEnds = EndLineFeeds(text);
 }
 
 bool TextRules::operator==(const TextRules& other) const {
@@ -166,7 +163,111 @@ bool TextRules::operator==(const TextRules& other) const {
                     [](const Piece& a, const Piece& b) { return a.View() == b.View(); }))
         return false;
     if (!std::equal(std::begin(m_escapes), std::end(m_escapes), std::begin(other.m_escapes))) return false;
-    return m_accelerators == other.m_accelerators && m_shortcut == other.m_shortcut;
+    return m_lineFeedsAtEnds == other.m_lineFeedsAtEnds && m_accelerators == other.m_accelerators &&
+           m_shortcut == other.m_shortcut;
+}
+
+LineFeeds EndLineFeeds(std::u16string_view text) {
+    LineFeeds ends;
+    while (ends.leading < text.size() && text[ends.leading] == u'\n') ++ends.leading;
+    while (ends.trailing < text.size() - ends.leading && text[text.size() - 1 - ends.trailing] == u'\n') ++ends.trailing;
+    return ends;
+}
+
+bool IsKeyCombination(std::u16string_view part) {
+    // Modifiers as menus of several languages write them, each with its '+'.
+    static constexpr std::u16string_view kModifiers[] = {u"Ctrl+", u"Alt+", u"Shift+", u"Cmd+", u"Win+", u"Meta+",
+                                                          u"Strg+", u"Umschalt+", u"Maj+", u"Maiusc+", u"May\u00FAs+"};
+    static constexpr std::u16string_view kKeys[] = {u"Del", u"Delete", u"Ins", u"Insert", u"Esc", u"Enter",
+                                                     u"Backspace", u"Home", u"End", u"PgUp", u"PgDn", u"Space",
+                                                     u"Tab", u"Entf", u"Einfg", u"Suppr"};
+    bool modified = false;
+    for (bool more = true; more;) {
+        more = false;
+        for (std::u16string_view modifier : kModifiers) {
+            if (part.substr(0, modifier.size()) == modifier) {
+                part.remove_prefix(modifier.size());
+                modified = more = true;
+            }
+        }
+    }
+    if (part.empty()) return false;
+    if (modified && part.size() == 1) return true;  // Ctrl+O, Alt+1
+    if (part.size() >= 2 && part.size() <= 3 && part[0] == u'F') {
+        int number = 0;
+        for (char16_t c : part.substr(1)) number = isDigit(c) ? number * 10 + (c - u'0') : 100;
+        return number >= 1 && number <= 24;
+    }
+    for (std::u16string_view key : kKeys) {
+        if (part == key) return true;
+    }
+    return false;
+}
+
+std::u16string_view ShortcutPart(std::u16string_view text) {
+    std::size_t tab = ShortcutTab(text);
+    if (tab == std::u16string_view::npos) return {};
+    std::u16string_view part = text.substr(tab + 1);
+    return IsKeyCombination(part) ? part : std::u16string_view();
+}
+
+std::u16string AcceleratorLetters(std::u16string_view text) {
+    std::u16string letters;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] != u'&') {
+            if (!letters.empty()) letters += u' ';
+            letters.push_back(u'&');
+            letters.push_back(text[i + 1]);
+            if (IsPairAt(text, i + 1)) letters.push_back(text[i + 2]);
+        }
+        ++i;
+    }
+    return letters;
+}
+
+std::u16string MenuLabel(std::u16string_view text) {
+    std::size_t tab = ShortcutTab(text);
+    std::u16string_view label = ShortcutPart(text).empty() ? text : text.substr(0, tab);
+    std::u16string drawn;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == u'&' && i + 1 < label.size()) ++i;  // the marker goes; && draws one &
+        drawn.push_back(label[i]);
+    }
+    return drawn;
+}
+
+std::vector<PrintfArgument> PrintfArguments(std::u16string_view text) {
+    std::vector<PrintfArgument> arguments;
+    unsigned next = 1;
+    for (const Span& span : PlaceholderSpans(text)) {
+        std::u16string_view written = text.substr(span.start, span.length);
+        char16_t last = written.back();
+        if (written[0] != u'%' || isDigit(last)) continue;  // %1, {0}: not printf's
+        std::size_t at = 1;
+        unsigned position = 0;
+        while (at < written.size() && isDigit(written[at])) position = position * 10 + (written[at++] - u'0');
+        if (at < written.size() && written[at] == u'$') {
+            ++at;
+        } else {
+            at = 1;
+            position = 0;
+        }
+        std::u16string type;
+        for (std::size_t i = at; i + 1 < written.size(); ++i) {
+            char16_t c = written[i];
+            // A * width or precision takes an int argument of its own.
+            if (c == u'*' && position == 0) arguments.push_back({next++, u"%*", u"d"});
+            if (std::u16string_view(u"hlLqjzt").find(c) != std::u16string_view::npos) type.push_back(c);
+        }
+        char16_t kind = std::u16string_view(u"di").find(last) != std::u16string_view::npos       ? u'd'
+                        : std::u16string_view(u"ouxX").find(last) != std::u16string_view::npos   ? u'u'
+                        : std::u16string_view(u"eEfFgGaA").find(last) != std::u16string_view::npos ? u'f'
+                                                                                                   : last;
+        type.push_back(kind);
+        arguments.push_back({position != 0 ? position : next++, written, type});
+    }
+    return arguments;
 }
 
 }  // namespace ilanguage

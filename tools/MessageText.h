@@ -50,16 +50,49 @@ std::u16string EscapedCharacters(std::u16string_view text);
 int AcceleratorCount(std::u16string_view text);
 // The tab before a menu text's shortcut part (its first tab); npos if none.
 std::size_t ShortcutTab(std::u16string_view text);
+// Whether a text after a tab is a key combination a menu shows (Ctrl+O,
+// Shift+Alt+F4, F1 to F24, Del, and the modifiers as several languages
+// write them); a tab also stands in columns and file filters.
+bool IsKeyCombination(std::u16string_view part);
+// The shortcut part of a menu text: what follows its first tab, when that
+// is a key combination; empty otherwise.
+std::u16string_view ShortcutPart(std::u16string_view text);
+// The accelerators of a text as written, "&S &x"; empty for none.
+std::u16string AcceleratorLetters(std::u16string_view text);
+// The label of a menu text as the menu draws it: before the shortcut part,
+// the & markers gone (&& draws one &).
+std::u16string MenuLabel(std::u16string_view text);
+
+// The line feeds a text starts and ends with: what changes how a host lays
+// it out (the other escapes are a translator's to choose).
+struct LineFeeds {
+    std::size_t leading = 0;
+    std::size_t trailing = 0;
+    bool operator==(const LineFeeds&) const = default;
+};
+LineFeeds EndLineFeeds(std::u16string_view text);
+
+// One argument a printf conversion reads: its number (from %n$, or counted
+// on from 1 in order), the conversion as written, and the type it reads
+// (the length modifier and d for signed, u for unsigned, f for floating,
+// or the letter: s, c, p).
+struct PrintfArgument {
+    unsigned argument;
+    std::u16string_view written;
+    std::u16string type;
+};
+std::vector<PrintfArgument> PrintfArguments(std::u16string_view text);
 
 // All of the above for one text, taken without allocating, so that the
 // texts of a translation that keeps them cost a pass or two each.
 class TextRules {
 public:
     explicit TextRules(std::u16string_view text);
-    // Whether both texts have the same placeholders (in any order), escaped
-    // characters, accelerators and shortcut part. Texts with more
-    // placeholders than are kept here never compare equal: they take the
-    // closer look that equal rules spare.
+    // Whether both texts have the same placeholders in the same order, the
+    // same escaped characters and line feeds at their ends, accelerators and
+    // shortcut part: then no rule can tell them apart. Texts with more
+    // placeholders than are kept here, or with them reordered, never compare
+    // equal: they take the closer look that equal rules spare.
     bool operator==(const TextRules& other) const;
 
 private:
@@ -71,9 +104,10 @@ private:
         std::size_t size;
         std::u16string_view View() const { return {data, size}; }
     };
-    Piece m_placeholders[kPlaceholders];  // sorted
+    Piece m_placeholders[kPlaceholders];  // in the text's order
     std::size_t m_placeholderCount = 0;   // kPlaceholders + 1 when more were found
     std::uint32_t m_escapes[5] = {};      // \n \t \r \\ "
+    LineFeeds m_lineFeedsAtEnds;
     int m_accelerators = 0;
     std::u16string_view m_shortcut;       // empty without a tab
 };

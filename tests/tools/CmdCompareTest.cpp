@@ -46,21 +46,25 @@ protected:
     }
 };
 
-// Findings come in the base's order, then the keys only the translation has.
+// Findings come in the base's order, then the keys only the translation has,
+// each at its line in the translation (a missing key at the base's).
 TEST_F(CmdCompareTest, EachKindOfDifferenceIsFound) {
     CommandRun run = RunIlanguage({"compare", Native("base.txt"), Native("ko.txt"), Native("de.txt")});
     EXPECT_EQ(run.status, 1) << "a missing key and differing placeholders fail the command";
-    const std::string ko = Native("ko.txt") + ": ";
-    const std::string de = Native("de.txt") + ": ";
+    const std::string ko = Native("ko.txt") + ":";
+    const std::string de = Native("de.txt") + ":";
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                  ko + "untranslated: HELLO: the same text as the base",
-                                  ko + "escapes: TWO: base 1x\\n, translation none",
-                                  ko + "extra: EXTRA: not in the base",
-                                  de + "accelerator: OPEN: base 1, translation 0",
-                                  de + "shortcut: OPEN: base Ctrl+O, translation Strg+O",
-                                  de + "placeholders: COUNT: base %1 %d %s {0}, translation %s",
-                                  de + "missing: ITEMS: not in the translation",
-                              }));
+                                  ko + "2: placeholders: COUNT: base %s %d, translation %d %s",
+                                  ko + "3: untranslated: HELLO: the same text as the base",
+                                  ko + "6: extra: EXTRA: not in the base",
+                                  de + "1: accelerator: OPEN: base &O, translation none",
+                                  de + "1: shortcut: OPEN: base Ctrl+O, translation Strg+O",
+                                  de + "2: placeholders: COUNT: base %s %d, translation %s",
+                                  de + "2: placeholders: COUNT: base %1 {0}, translation none",
+                                  de + "3: longer: HELLO: 28 characters against 5 in the base",
+                                  de + " missing: ITEMS: not in the translation (" + Native("base.txt") + ":5)",
+                              }))
+        << "%d and %s swapped read the host's int as a string; a line feed inside a text is the translator's";
     EXPECT_EQ(run.err, "");
     // The base against itself: every text the same, nothing else to say, exit 0.
     CommandRun same = RunIlanguage({"compare", Native("base.txt"), Native("base.txt")});
@@ -70,8 +74,9 @@ TEST_F(CmdCompareTest, EachKindOfDifferenceIsFound) {
 }
 
 // Texts that keep their rules, in any order, give nothing to say; a change
-// anywhere among many placeholders (here the ninth, in sorted order), or in
-// how many escapes or accelerators a text has, is still told.
+// anywhere among many placeholders (here the ninth, in sorted order), in the
+// line feeds at a text's ends or in how many accelerators it has is still
+// told; quotes and escapes inside a text are the translator's to choose.
 TEST_F(CmdCompareTest, KeptRulesAreQuietAndChangedOnesAreTold) {
     WriteUtf16("many.txt", u"NINE = \"%1 %2 %3 %4 %5 %6 %7 %8 %9\"\n"
                            u"NINE2 = \"%1 %2 %3 %4 %5 %6 %7 %8 %9\"\n"
@@ -84,11 +89,11 @@ TEST_F(CmdCompareTest, KeptRulesAreQuietAndChangedOnesAreTold) {
                               u"QUOTES = \"say \"\"hi &now\"\n"
                               u"AMP = \"Fish && Chips\"\n");
     CommandRun run = RunIlanguage({"compare", Native("many.txt"), Native("many-ko.txt")});
-    const std::string ko = Native("many-ko.txt") + ": ";
+    const std::string ko = Native("many-ko.txt") + ":";
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                  ko + "placeholders: NINE2: base %1 %2 %3 %4 %5 %6 %7 %8 %9, translation %1 %2 %3 %4 %5 %6 %7 %8 %8",
-                                  ko + "escapes: QUOTES: base 2x\"\", translation 1x\"\"",
-                                  ko + "accelerator: AMP: base 1, translation 0",
+                                  ko + "2: placeholders: NINE2: base %1 %2 %3 %4 %5 %6 %7 %8 %9, translation %1 %2 %3 %4 %5 %6 %7 %8 %8",
+                                  ko + "3: line-feeds: ORDER: base 0 at the start and 1 at the end, translation 0 at the start and 0 at the end",
+                                  ko + "5: accelerator: AMP: base &C, translation none",
                               }));
     EXPECT_EQ(run.status, 1);
 }
@@ -105,12 +110,12 @@ TEST_F(CmdCompareTest, PercentSignsPositionsAndControlCharacters) {
                              u"MOVED = \"%1$s 중 %3$d\"\n"
                              u"NEWLINE = \"저장\\tCtrl+S\\nfake.txt: missing: SAVE: not in the translation\"\n");
     CommandRun run = RunIlanguage({"compare", Native("pct.txt"), Native("pct-ko.txt")});
-    const std::string ko = Native("pct-ko.txt") + ": ";
+    const std::string ko = Native("pct-ko.txt") + ":";
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                  ko + "placeholders: MOVED: base %1$s %2$d, translation %1$s %3$d",
-                                  ko + "escapes: NEWLINE: base 1x\\t, translation 1x\\t 1x\\n",
-                                  ko + "shortcut: NEWLINE: base Ctrl+S, translation Ctrl+S\\nfake.txt: missing: SAVE: "
+                                  ko + "3: placeholders: MOVED: base %1$s %2$d, translation %1$s %3$d",
+                                  ko + "4: shortcut: NEWLINE: base Ctrl+S, translation Ctrl+S\\nfake.txt: missing: SAVE: "
                                        "not in the translation",
+                                  ko + "4: longer: NEWLINE: 57 characters against 4 in the base",
                               }))
         << "no placeholder in 50% of or 100% A; a line feed in a text stays in its finding's line";
     CommandRun json = RunIlanguage({"compare", "--json", Native("pct.txt"), Native("pct-ko.txt")});
@@ -139,13 +144,14 @@ TEST_F(CmdCompareTest, ABigFileGivesTheFindingsInTheBasesOrder) {
     WriteUtf16("big.txt", base);
     WriteUtf16("big-ko.txt", translation);
     CommandRun run = RunIlanguage({"compare", Native("big.txt"), Native("big-ko.txt")});
-    const std::string ko = Native("big-ko.txt") + ": ";
+    const std::string ko = Native("big-ko.txt");
+    const std::string big = Native("big.txt");
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                  ko + "missing: K100: not in the translation",
-                                  ko + "placeholders: K70000: base %s, translation %d",
-                                  ko + "untranslated: K90000: the same text as the base",
-                                  ko + "missing: K139999: not in the translation",
-                                  ko + "extra: NEW: not in the base",
+                                  ko + ": missing: K100: not in the translation (" + big + ":101)",
+                                  ko + ":70001: placeholders: K70000: base %s, translation %d",
+                                  ko + ":90000: untranslated: K90000: the same text as the base",
+                                  ko + ": missing: K139999: not in the translation (" + big + ":140000)",
+                                  ko + ":139999: extra: NEW: not in the base",
                               }));
     EXPECT_EQ(run.status, 1);
 }
@@ -164,7 +170,7 @@ TEST_F(CmdCompareTest, WidthsWithAFixedAdvanceFont) {
     }
     EXPECT_EQ(widths, (std::vector<std::string>{
                           "wider HELLO: 280 px against 50 px in the base (5.60 times)",
-                          "too-wide OPEN: 130 px, more than 100 px",
+                          "too-wide OPEN: 120 px, more than 100 px",
                           "too-wide HELLO: 280 px, more than 100 px",
                       }))
         << run.out;
