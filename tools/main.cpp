@@ -70,18 +70,48 @@ static std::string rangeOf(const Option& option) {
     return "from " + std::to_string(option.min) + " to " + std::to_string(option.max);
 }
 
+// Help fits a terminal of 80 columns.
+constexpr std::size_t kHelpWidth = 80;
+
+// text broken at blanks into lines of at most kHelpWidth columns, the first
+// after first, the others after rest; a word too long for a line keeps one
+// of its own.
+static void printWrapped(const std::string& first, const std::string& rest, const std::string& text) {
+    std::string line = first;
+    bool empty = true;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        if (!empty && line.size() + 1 + word.size() > kHelpWidth) {
+            PrintLine(line);
+            line = rest;
+            empty = true;
+        }
+        if (!empty) line += ' ';
+        line += word;
+        empty = false;
+    }
+    PrintLine(line);
+}
+
 static void printCommandHelp(const Command& command) {
-    PrintLine("usage: " + synopsis(command));
-    PrintLine(std::string("\n") + command.help);
+    printWrapped("usage: ", "         ", synopsis(command));
+    PrintLine("");
+    printWrapped("", "", command.help);
     if (!command.options.empty()) PrintLine("\noptions:");
     for (const Option& option : command.options) {
         std::string left = std::string("  ") + option.name + (option.value != nullptr ? std::string(" ") + option.value : "");
         std::string help = option.help;
         if (option.numeric) help += " (" + rangeOf(option) + ", decimal or 0x hexadecimal)";
         left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
-        PrintLine(left + help);
+        printWrapped(left, std::string(24, ' '), help);
     }
-    PrintLine(std::string("\nexit status: 0 on success, 1 ") + command.failure + ", 2 for bad usage");
+    PrintLine("");
+    printWrapped("", "", std::string("exit status: 0 on success, 1 ") + command.failure + ", 2 for bad usage");
 }
 
 // The commands whose names start with the given words (a group such as "path").
@@ -99,12 +129,14 @@ static void printListHelp(const std::string& group) {
               " [OPTIONS] [OPERANDS]");
     if (group.empty()) PrintLine("       ilanguage --help | --version");
     PrintLine("");
+    // A synopsis goes on in lines indented by four, its description by six.
     for (const Command& command : commandsUnder(group)) {
-        PrintLine("  " + synopsis(command));
-        PrintLine(std::string("      ") + command.help);
+        printWrapped("  ", "    ", synopsis(command));
+        printWrapped("      ", "      ", command.help);
     }
-    PrintLine("\n'ilanguage COMMAND --help' tells more of each. Exit status: 0 on success, 1 when the operation "
-              "fails, 2 for bad usage.");
+    PrintLine("");
+    printWrapped("", "", "'ilanguage COMMAND --help' tells more of each. Exit status: 0 on success, 1 when the "
+                         "operation fails, 2 for bad usage.");
 }
 
 std::optional<long long> ParseNumber(const std::string& text) {

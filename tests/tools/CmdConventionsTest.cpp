@@ -17,13 +17,17 @@ namespace {
 using CommandRun = toolrun::Run;
 using toolrun::RunIlanguage;
 
-// Every command, with operands that would make it act.
+// Every command, with operands that would make it act; a test below holds
+// the list to the one help gives.
 const std::vector<std::vector<std::string>> kCommands = {
+    {"check", "a.txt"},
     {"compare", "a.txt", "b.txt"},
     {"copy", "a", "b"},
     {"dump", "a.txt"},
+    {"export", "--po", "a.txt"},
     {"folders", "."},
     {"get", "a.txt", "--", "KEY"},
+    {"import", "a.po"},
     {"mkdir", "new"},
     {"name", "check", "a?b"},
     {"name", "clean", "a?b"},
@@ -64,6 +68,17 @@ protected:
         return std::filesystem::directory_iterator(m_dir) == std::filesystem::directory_iterator();
     }
 };
+
+TEST(CmdConventionsListTest, EveryCommandHelpListsIsHere) {
+    std::vector<std::vector<std::string>> listed = toolrun::ListedCommands();
+    std::vector<std::vector<std::string>> here;
+    for (const std::vector<std::string>& command : kCommands) {
+        here.emplace_back(command.begin(), command.begin() + static_cast<std::ptrdiff_t>(NameWords(command)));
+    }
+    std::sort(listed.begin(), listed.end());
+    std::sort(here.begin(), here.end());
+    EXPECT_EQ(here, listed) << "a command help lists has no row in kCommands, or a row names no command";
+}
 
 // --help before, between or after the operands: the usage, exit 0, nothing done.
 TEST_F(CmdConventionsTest, EveryCommandTakesHelpAndDoesNothingElse) {

@@ -95,7 +95,7 @@ TEST_F(ReadmeExamplesTest, EveryExampleRunsAsShown) {
 
 TEST(ReadmeSynopsisTest, EverySynopsisIsTheOneHelpGives) {
     std::vector<std::string> lines = PageLines(ILANGUAGE_SOURCE_DIR "/docs/command.md");
-    toolrun::Run help = toolrun::RunIlanguage({"--help"});
+    std::vector<std::string> synopses = toolrun::ListedSynopses();
     int listed = 0;
     bool inBlock = false;
     for (const std::string& line : lines) {
@@ -103,16 +103,14 @@ TEST(ReadmeSynopsisTest, EverySynopsisIsTheOneHelpGives) {
         else if (line == "```" && inBlock) break;
         else if (inBlock && line != "ilanguage --help | --version") {
             ++listed;
-            EXPECT_NE(help.out.find("  " + line + "\n"), std::string::npos) << line;
+            EXPECT_NE(std::find(synopses.begin(), synopses.end(), line), synopses.end()) << line;
         }
     }
     EXPECT_GE(listed, 12);
     // And every command help lists is in the reference.
-    std::istringstream helpLines(help.out);
-    for (std::string line; std::getline(helpLines, line);) {
-        if (line.rfind("  ilanguage ", 0) != 0) continue;
-        bool found = std::find(lines.begin(), lines.end(), line.substr(2)) != lines.end();
-        EXPECT_TRUE(found) << line.substr(2) << " is not in docs/command.md";
+    for (const std::string& synopsis : synopses) {
+        bool found = std::find(lines.begin(), lines.end(), synopsis) != lines.end();
+        EXPECT_TRUE(found) << synopsis << " is not in docs/command.md";
     }
 }
 

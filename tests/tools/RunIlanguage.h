@@ -3,6 +3,11 @@
 
 #include "RunProgram.h"
 
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace toolrun {
 
 using Run = testsupport::ProgramRun;
@@ -11,6 +16,37 @@ inline Run RunIlanguage(const std::vector<std::string>& args, const testsupport:
     std::vector<std::string> command{ILANGUAGE_BINARY_DIR "/tools/ilanguage"};
     command.insert(command.end(), args.begin(), args.end());
     return testsupport::RunProgram(command, setup);
+}
+
+// The synopses ilanguage --help lists, each on one line again (a synopsis
+// too long for 80 columns goes on in lines indented by four).
+inline std::vector<std::string> ListedSynopses() {
+    std::istringstream lines(RunIlanguage({"--help"}).out);
+    std::vector<std::string> synopses;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ilanguage ", 0) == 0) {
+            synopses.emplace_back(line, 2);
+        } else if (line.rfind("    ", 0) == 0 && line.rfind("      ", 0) != 0 && !synopses.empty()) {
+            synopses.back().append(1, ' ').append(line, 4);
+        }
+    }
+    return synopses;
+}
+
+// The command names help lists, each as its words (path abbrev: two): the
+// registry's own list, so that no command can be left out of a test.
+inline std::vector<std::vector<std::string>> ListedCommands() {
+    std::vector<std::vector<std::string>> commands;
+    for (const std::string& synopsis : ListedSynopses()) {
+        std::istringstream words(std::string(synopsis, std::string("ilanguage ").size()));
+        std::vector<std::string> name;
+        for (std::string word; words >> word;) {
+            if (std::isupper(static_cast<unsigned char>(word[0])) || word[0] == '[' || word[0] == '-') break;
+            name.push_back(word);
+        }
+        commands.push_back(name);
+    }
+    return commands;
 }
 
 }  // namespace toolrun
