@@ -118,7 +118,7 @@ long widthOf(CTextFont& font, std::u16string_view text) {
 // Whether a translation's label is much longer than the base's, in units:
 // a short base ("OK") is counted as this long, so that a normal translation
 // of it is not flagged.
-constexpr std::size_t kShortestCounted = 8;
+constexpr std::size_t kShortestCounted = 16;
 
 struct Compared {
     const std::string& file;
@@ -168,9 +168,13 @@ void compareText(Compared& at, std::u16string_view base, std::u16string_view tex
         std::vector<std::u16string_view> baseOthers = otherPlaceholdersOf(base);
         std::vector<std::u16string_view> others = otherPlaceholdersOf(text);
         if (others != baseOthers) at.Add("placeholders", versus(joined(baseOthers), joined(others)), true);
+        // Whether a text starts or ends with a line feed, as msgfmt --check
+        // asks: how many is the translator's to choose.
         LineFeeds baseEnds = EndLineFeeds(base);
         LineFeeds ends = EndLineFeeds(text);
-        if (!(ends == baseEnds)) at.Add("line-feeds", versus(lineFeeds(baseEnds), lineFeeds(ends)), false);
+        if ((ends.leading > 0) != (baseEnds.leading > 0) || (ends.trailing > 0) != (baseEnds.trailing > 0)) {
+            at.Add("line-feeds", versus(lineFeeds(baseEnds), lineFeeds(ends)), false);
+        }
         if (AcceleratorCount(text) != AcceleratorCount(base)) {
             at.Add("accelerator", versus(utf8(AcceleratorLetters(base)), utf8(AcceleratorLetters(text))), false);
         }
@@ -335,7 +339,7 @@ static const bool registeredCompare = RegisterCommand(
       {"--size", "PX", "the font's size in pixels (12 unless given)", true, 1, 1000},
       {"--max-ratio", "R", "flag a text wider than R times the base's, 1 to 10 (1.3 unless given)"},
       {"--max-length-ratio", "R",
-       "flag a text longer than R times the base's in characters, a base counted as 8 at least, 1 to 10 (3 unless "
+       "flag a text longer than R times the base's in characters, a base counted as 16 at least, 1 to 10 (3 unless "
        "given)"},
       {"--max-width", "PX", "flag a text wider than this many pixels", true, 1, 100000},
       {"--json", nullptr, "one JSON array of {file, line, base_line, kind, key, detail, error} instead (file_bytes too "

@@ -30,6 +30,10 @@ static bool isDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
+static bool isAlphanumeric(char16_t c) {
+    return isDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c >= 0x80;
+}
+
 // The length of a placeholder at text[i] ('%' or '{'), or 0 for none.
 static std::size_t placeholderAt(std::u16string_view text, std::size_t i) {
     static constexpr std::u16string_view kFlags = u"-+ #0";
@@ -50,12 +54,27 @@ static std::size_t placeholderAt(std::u16string_view text, std::size_t i) {
         end = position ? end + 1 : i + 1;
     }
     // A percent sign before a blank is text ("50% of", "100% A"), though
-    // printf would read a space flag there.
-    if (end < text.size() && text[end] == u' ') return 0;
+    // printf would read a space flag there; but "% s" and "% d" standing
+    // alone are conversions a translator wrote.
+    if (end < text.size() && text[end] == u' ') {
+        bool alone = end + 1 < text.size() && std::u16string_view(u"sdi").find(text[end + 1]) != std::u16string_view::npos &&
+                     (end + 2 == text.size() || !isAlphanumeric(text[end + 2]));
+        if (!alone) return 0;
+    }
     while (end < text.size() && kFlags.find(text[end]) != std::u16string_view::npos) ++end;
     while (end < text.size() && (isDigit(text[end]) || text[end] == u'.' || text[end] == u'*')) ++end;
     while (end < text.size() && kLengths.find(text[end]) != std::u16string_view::npos) ++end;
-    return end < text.size() && kConversions.find(text[end]) != std::u16string_view::npos ? end - i + 1 : 0;
+    // gettext's system-dependent conversions: %<PRIdMAX>, %<PRIu64>.
+    if (text.substr(end, 4) == u"<PRI") {
+        std::size_t close = text.find(u'>', end);
+        return close != std::u16string_view::npos && close > end + 4 ? close - i + 1 : 0;
+    }
+    if (end >= text.size() || kConversions.find(text[end]) == std::u16string_view::npos) return 0;
+    // An upper-case float conversion that runs on into a word is a word
+    // ("%EXP_RAT%", a placeholder name a translator translated).
+    bool word = end + 1 < text.size() && std::u16string_view(u"EFGA").find(text[end]) != std::u16string_view::npos &&
+                ((text[end + 1] >= u'A' && text[end + 1] <= u'Z') || text[end + 1] == u'_');
+    return word ? 0 : end - i + 1;
 }
 
 // Calls found(start, length) for each placeholder at or after from, in order.
@@ -93,13 +112,16 @@ std::u16string EscapedCharacters(std::u16string_view text) {
     return found;
 }
 
+// An & before a blank is an ampersand in a sentence ("Tom & Jerry"), not a marker.
+static bool marksAccelerator(char16_t next) { return next != u'&' && next != u' ' && next != u'\t' && next != u'\n'; }
+
 int AcceleratorCount(std::u16string_view text) {
     int count = 0;
     std::size_t first = text.find(u'&');
     if (first == std::u16string_view::npos) return 0;
     for (std::size_t i = first; i + 1 < text.size(); ++i) {
         if (text[i] != u'&') continue;
-        if (text[i + 1] != u'&') ++count;
+        if (marksAccelerator(text[i + 1])) ++count;
         ++i;
     }
     return count;
@@ -215,7 +237,7 @@ std::u16string AcceleratorLetters(std::u16string_view text) {
     std::u16string letters;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != u'&') continue;
-        if (text[i + 1] != u'&') {
+        if (marksAccelerator(text[i + 1])) {
             if (!letters.empty()) letters += u' ';
             letters.push_back(u'&');
             letters.push_back(text[i + 1]);
@@ -244,6 +266,8 @@ std::vector<PrintfArgument> PrintfArguments(std::u16string_view text) {
         std::u16string_view written = text.substr(span.start, span.length);
         char16_t last = written.back();
         if (written[0] != u'%' || isDigit(last)) continue;  // %1, {0}: not printf's
+        std::size_t system = written.find(u"<PRI");
+        if (system != std::u16string_view::npos && system + 4 < written.size()) last = written[system + 4];  // <PRIdMAX>: d
         std::size_t at = 1;
         unsigned position = 0;
         while (at < written.size() && isDigit(written[at])) position = position * 10 + (written[at++] - u'0');
@@ -254,7 +278,8 @@ std::vector<PrintfArgument> PrintfArguments(std::u16string_view text) {
             position = 0;
         }
         std::u16string type;
-        for (std::size_t i = at; i + 1 < written.size(); ++i) {
+        std::size_t stop = system != std::u16string_view::npos ? system : written.size() - 1;
+        for (std::size_t i = at; i < stop; ++i) {
             char16_t c = written[i];
             // A * width or precision takes an int argument of its own.
             if (c == u'*' && position == 0) arguments.push_back({next++, u"%*", u"d"});

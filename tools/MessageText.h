@@ -63,8 +63,8 @@ std::u16string AcceleratorLetters(std::u16string_view text);
 // the & markers gone (&& draws one &).
 std::u16string MenuLabel(std::u16string_view text);
 
-// The line feeds a text starts and ends with: what changes how a host lays
-// it out (the other escapes are a translator's to choose).
+// The line feeds a text starts and ends with: whether there are any changes
+// how a host lays it out (the other escapes are a translator's to choose).
 struct LineFeeds {
     std::size_t leading = 0;
     std::size_t trailing = 0;

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +63,6 @@ TEST_F(CmdCompareTest, EachKindOfDifferenceIsFound) {
                                   de + "1: shortcut: OPEN: base Ctrl+O, translation Strg+O",
                                   de + "2: placeholders: COUNT: base %s %d, translation %s",
                                   de + "2: placeholders: COUNT: base %1 {0}, translation none",
-                                  de + "3: longer: HELLO: 28 characters against 5 in the base",
                                   de + " missing: ITEMS: not in the translation (" + Native("base.txt") + ":5)",
                               }))
         << "%d and %s swapped read the host's int as a string; a line feed inside a text is the translator's";
@@ -194,6 +195,54 @@ TEST_F(CmdCompareTest, WidthsWithTheDefaultFontAreTheLibrarys) {
     CommandRun bad = RunIlanguage({"compare", "--max-ratio", "0.5", "--font", "default", Native("base.txt"), Native("de.txt")});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--max-ratio 0.5: expects a number from 1 to 10"), std::string::npos);
+}
+
+// Reviewed translations from real catalogues (tests/tools/catalogues): a
+// translator would switch off a check that is loud on them. Faults injected
+// into them, as msgfmt --check-format confirms them, are each found.
+TEST_F(CmdCompareTest, RealTranslationsAreQuietAndInjectedFaultsAreFound) {
+    const std::string folder = ILANGUAGE_SOURCE_DIR "/tests/tools/catalogues/";
+    // Runs ilanguage and keeps what it printed as a file of the folder.
+    auto into = [this](const std::string& name, const std::vector<std::string>& args) {
+        CommandRun run = RunIlanguage(args);
+        WriteBytes(name, run.out);
+        return run.status;
+    };
+    std::size_t texts = 0;
+    for (const char* language : {"de", "es", "fr", "ja", "ru"}) {
+        SCOPED_TRACE(language);
+        std::string po = folder + "grep-" + language + ".po";
+        ASSERT_EQ(testsupport::RunProgram({"msgen", po, "-o", Native("base.po")}).status, 0);
+        ASSERT_EQ(into("base.txt", {"import", Native("base.po")}), 0);
+        ASSERT_EQ(into("tr.txt", {"import", po}), 0);
+        CommandRun clean = RunIlanguage({"compare", Native("base.txt"), Native("tr.txt")});
+        for (const std::string& line : Lines(clean.out)) {
+            EXPECT_NE(line.find(": untranslated: "), std::string::npos) << line;
+        }
+        texts += Lines(RunIlanguage({"dump", Native("tr.txt")}).out).size();
+
+        // The first translation with a %s gets it swapped for a %d: the host
+        // would pass a string where an int is read.
+        std::ifstream source(po, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+        std::size_t msgstr = text.find("msgstr \"");
+        while (msgstr != std::string::npos && text.substr(msgstr, text.find("\n\n", msgstr) - msgstr).find("%s") == std::string::npos)
+            msgstr = text.find("msgstr \"", msgstr + 1);
+        ASSERT_NE(msgstr, std::string::npos);
+        std::size_t at = text.find("%s", msgstr);
+        text.replace(at, 2, "%d");
+        std::size_t context = text.rfind("msgctxt \"", msgstr);
+        std::string key = text.substr(context + 9, text.find('"', context + 9) - context - 9);
+        WriteBytes("faulty.po", text);
+        ASSERT_EQ(into("faulty.txt", {"import", Native("faulty.po")}), 0);
+        CommandRun faulty = RunIlanguage({"compare", Native("base.txt"), Native("faulty.txt")});
+        EXPECT_EQ(faulty.status, 1);
+        EXPECT_NE(faulty.out.find(": placeholders: " + key + ": "), std::string::npos) << faulty.out;
+        ASSERT_EQ(into("x.po", {"export", "--po", Native("base.txt"), Native("faulty.txt")}), 0);
+        CommandRun msgfmt = testsupport::RunProgram({"msgfmt", "--check-format", "-o", "/dev/null", Native("x.po")});
+        EXPECT_NE(msgfmt.status, 0) << "msgfmt confirms the fault";
+    }
+    EXPECT_GT(texts, 400u);
 }
 
 }  // namespace
