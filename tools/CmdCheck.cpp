@@ -98,13 +98,13 @@ public:
     std::vector<Finding> findings;
 
     void OnFileSkipped(const CString& path, DWORD code) override {
-        files.push_back(NativeName(path));
+        files.push_back(ShownFileName(NativeName(path)));
         findings.push_back({files.size() - 1, 0, 0, true, "not read: " + ReasonFor(code), "file-skipped"});
         m_file = files.size() - 1;
     }
 
     void OnFileStarted(const CString& path) override {
-        files.push_back(NativeName(path));
+        files.push_back(ShownFileName(NativeName(path)));
         m_file = files.size() - 1;
     }
 
@@ -434,18 +434,19 @@ void print(const CheckListener& listener, bool json) {
     if (json) {
         nlohmann::json list = nlohmann::json::array();
         for (const Finding& f : listener.findings) {
-            list.push_back({{"file", listener.files[f.file]},
-                            {"line", f.line},
-                            {"column", f.column},
-                            {"severity", f.error ? "error" : "warning"},
-                            {"message", f.message},
-                            {"name", f.name}});
+            nlohmann::json item = {{"line", f.line},
+                                   {"column", f.column},
+                                   {"severity", f.error ? "error" : "warning"},
+                                   {"message", f.message},
+                                   {"name", f.name}};
+            PutName(item, "file", Argument(listener.files[f.file]));
+            list.push_back(item);
         }
         PrintJson(list);
         return;
     }
     for (const Finding& f : listener.findings) {
-        std::string line = listener.files[f.file];
+        std::string line = WithoutControls(listener.files[f.file]);
         if (f.line > 0) line.append(":").append(std::to_string(f.line)).append(":").append(std::to_string(f.column));
         line.append(f.error ? ": error: " : ": warning: ").append(f.message).append(" [").append(f.name).append("]");
         PrintLine(line);
@@ -459,7 +460,7 @@ int runCheck(const Invocation& invocation) {
     std::unordered_set<std::string> given;
     for (const std::string& file : invocation.operands) {
         if (!given.insert(file).second) repeated.push_back(file);
-        table.AddPath(Argument(file));
+        table.AddPath(FileArgument(file));
     }
     table.Load(listener);
     listener.Finish();

@@ -22,7 +22,7 @@ static bool allReadable(const Invocation& invocation, std::size_t count) {
         const std::string& file = invocation.operands[i];
         TEXT_ENCODING encoding = TEXT_ENCODING_NONE;
         std::string reason;
-        if (!CQelMSGFileCtrl::GetTextFileEncodingInfo(Argument(file), encoding)) reason = ReasonFor(GetLastError());
+        if (!CQelMSGFileCtrl::GetTextFileEncodingInfo(FileArgument(file), encoding)) reason = ReasonFor(GetLastError());
         else if (encoding == TEXT_ENCODING_NONE) reason = ReasonFor(ERROR_BAD_FORMAT);
         if (!reason.empty()) {
             Fail(invocation, "cannot read " + file + " as a message file: " + reason);
@@ -40,7 +40,7 @@ static bool isDefined(const Invocation& invocation, CQelMSGParser& empty, const 
     if (text != empty.GetValue(key)) return true;
     if (!keys) {
         CQelMSGParser parser;
-        for (std::size_t i = 0; i < invocation.beforeSeparator; ++i) parser.AddPath(Argument(invocation.operands[i]));
+        for (std::size_t i = 0; i < invocation.beforeSeparator; ++i) parser.AddPath(FileArgument(invocation.operands[i]));
         parser.Load();
         keys = std::make_unique<CStringArray>();
         parser.GetKeys(*keys);
@@ -63,7 +63,7 @@ static int runGet(const Invocation& invocation) {
     if (files == 0) return Usage(invocation, "no message file given");
     if (files == invocation.operands.size()) return Usage(invocation, "no key given");
     if (!allReadable(invocation, files)) return 1;
-    for (std::size_t i = 0; i < files; ++i) CQelMSGFunction::AddFile(Argument(invocation.operands[i]));
+    for (std::size_t i = 0; i < files; ++i) CQelMSGFunction::AddFile(FileArgument(invocation.operands[i]));
     CQelMSGFunction::LoadFile();
     nlohmann::json entries = nlohmann::json::array();
     CQelMSGParser empty;
@@ -88,7 +88,7 @@ static int runGet(const Invocation& invocation) {
 static int runDump(const Invocation& invocation) {
     if (!allReadable(invocation, invocation.operands.size())) return 1;
     CQelMSGParser parser;
-    for (const std::string& file : invocation.operands) parser.AddPath(Argument(file));
+    for (const std::string& file : invocation.operands) parser.AddPath(FileArgument(file));
     parser.Load();
     CStringArray keys;
     parser.GetKeys(keys);

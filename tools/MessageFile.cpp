@@ -69,7 +69,7 @@ private:
 };
 
 MessageFile::MessageFile(const std::string& file) {
-    m_table.AddPath(Argument(file));
+    m_table.AddPath(FileArgument(file));
     m_table.Load(*this);
 }
 

@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace ilanguage {
@@ -124,6 +126,66 @@ std::string ShownText(std::u16string_view text, std::size_t limit) {
     }
     std::string out = WithoutControls(CString(text.substr(0, end)).ToUtf8());
     return end < text.size() ? out + "..." : out;
+}
+
+namespace {
+
+// Standard input, copied into a folder only this command can use.
+class StandardInputCopy {
+public:
+    ~StandardInputCopy() {
+        if (m_folder.empty()) return;
+        ::unlink(m_path.c_str());
+        ::rmdir(m_folder.c_str());
+    }
+    // The copy's name; empty when it could not be made. Made once, also
+    // when two files are read at once (compare).
+    const std::string& Path() {
+        std::lock_guard<std::mutex> lock(m_making);
+        if (m_made) return m_path;
+        m_made = true;
+        const char* base = std::getenv("TMPDIR");
+        std::string folder = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/ilanguage-stdin-XXXXXX";
+        if (::mkdtemp(folder.data()) == nullptr) return m_path;
+        m_folder = folder;
+        std::string path = folder + "/-";
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return m_path;
+        bool copied = true;
+        char block[65536];
+        for (ssize_t got; copied && (got = ::read(STDIN_FILENO, block, sizeof block)) != 0;) {
+            if (got < 0 && errno == EINTR) continue;
+            copied = got > 0 && ::write(fd, block, static_cast<std::size_t>(got)) == got;
+        }
+        if (::close(fd) == 0 && copied) m_path = path;
+        else ::unlink(path.c_str());
+        return m_path;
+    }
+
+    // The copy's name if one was made, without reading anything.
+    const std::string& Made() const { return m_path; }
+
+private:
+    std::mutex m_making;
+    bool m_made = false;
+    std::string m_folder;
+    std::string m_path;
+};
+
+StandardInputCopy g_standardInput;
+
+}  // namespace
+
+CString FileArgument(const std::string& operand) {
+    if (operand != "-") return Argument(operand);
+    const std::string& copy = g_standardInput.Path();
+    // No copy: a name that names nothing, so the file is reported unreadable.
+    return Argument(copy.empty() ? std::string("/nonexistent/-") : copy);
+}
+
+std::string ShownFileName(const std::string& native) {
+    const std::string& copy = g_standardInput.Made();
+    return !copy.empty() && native == copy ? "-" : native;
 }
 
 }  // namespace ilanguage

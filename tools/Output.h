@@ -32,6 +32,13 @@ std::string ShownText(std::u16string_view text, std::size_t limit = 60);
 CString Argument(const std::string& argument);
 // A name as the system knows it: the bytes it was read from.
 std::string NativeName(const CString& name);
+// A message file operand as the library reads it: "-" is standard input,
+// copied once into a file of the command's own (the library reads files by
+// name), removed when the command ends; any other operand is Argument's.
+CString FileArgument(const std::string& operand);
+// The name to show for a native file name the library was given: "-" for
+// the copy of standard input.
+std::string ShownFileName(const std::string& native);
 // A name for JSON, which holds only Unicode text: "name" as UTF-8, and for a
 // name that is not valid UTF-8 also "bytes", its bytes in hexadecimal.
 void PutName(nlohmann::json& object, const char* field, const CString& name);

@@ -147,4 +147,25 @@ TEST_F(CmdCheckTest, WhatDumpWritesIsClean) {
     EXPECT_EQ(run.out, "");
 }
 
+// "-" reads a message file from standard input, as a pipe gives it
+// (iconv ... | ilanguage check -), and is named "-" in what is printed.
+TEST_F(CmdCheckTest, DashReadsStandardInput) {
+    WriteUtf16("dup.txt", u"A = \"x\"\nA = \"y\"\n");
+    const std::string tool = ILANGUAGE_BINARY_DIR "/tools/ilanguage";
+    struct Case {
+        std::string command;
+        std::string output;
+    } cases[] = {
+        {tool + " check -", "-:2:1: warning: key 'A' is defined again; the table keeps its first text, from -:1: \"x\" "
+                            "[duplicate-key]\n"},
+        {tool + " get - -- A", "x\n"},
+        {tool + " dump -", "A = \"x\"\n"},
+        {tool + " compare - -", "-:1: untranslated: A: the same text as the base\n"},
+    };
+    for (const Case& c : cases) {
+        testsupport::ProgramRun run = testsupport::RunProgram({"sh", "-c", c.command + " < '" + Native("dup.txt") + "'"});
+        EXPECT_EQ(run.out, c.output) << c.command << "\n" << run.err;
+    }
+}
+
 }  // namespace
