@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -125,6 +127,11 @@ TEST_F(FileCopyTest, AReplacedFileKeepsItsOwnerModeAndExtendedAttributes) {
         ASSERT_EQ(::chown(Native("destination").c_str(), 65534, 65534), 0);
     }
     bool attributes = ::setxattr(Native("destination").c_str(), "user.note", "kept", 4, 0) == 0;
+    // A POSIX ACL in the kernel's form: version 2, then tag, permissions, id
+    // for the owner (rw), user 65534 (r), the group (r), the mask (r), others (r).
+    const std::uint32_t acl[] = {2,          1 | 6u << 16, 0xFFFFFFFF, 2 | 4u << 16, 65534,     4 | 4u << 16,
+                                 0xFFFFFFFF, 0x10 | 4u << 16, 0xFFFFFFFF, 0x20 | 4u << 16, 0xFFFFFFFF};
+    bool hasAcl = ::setxattr(Native("destination").c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
     struct stat before {};
     ASSERT_EQ(::stat(Native("destination").c_str(), &before), 0);
     ASSERT_TRUE(CQelMSGFileCtrl::CopyFileW(Path("source"), Path("destination")));
@@ -132,13 +139,19 @@ TEST_F(FileCopyTest, AReplacedFileKeepsItsOwnerModeAndExtendedAttributes) {
     struct stat after {};
     ASSERT_EQ(::stat(Native("destination").c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a new file";
-    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << "664, or 644 with the ACL's mask";
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
     if (attributes) {
         char value[16] = {};
         EXPECT_EQ(::getxattr(Native("destination").c_str(), "user.note", value, sizeof value), 4);
         EXPECT_STREQ(value, "kept");
+    }
+    if (hasAcl) {
+        std::uint32_t kept[16] = {};
+        EXPECT_EQ(::getxattr(Native("destination").c_str(), "system.posix_acl_access", kept, sizeof kept),
+                  static_cast<ssize_t>(sizeof acl));
+        EXPECT_EQ(std::memcmp(kept, acl, sizeof acl), 0) << "the ACL is kept";
     }
     if (!isRoot) GTEST_SKIP() << "another user's file: as root only";
 }
