@@ -129,15 +129,15 @@ unsigned long long unsignedAs(const std::string& length, unsigned long long v) {
 // The C library's own rendering of one numeric conversion.
 template <class T>
 void appendPrinted(std::u16string& out, const Conversion& c, const char* length, T value) {
-    std::string spec = "%" + c.flags;
-    if (c.width >= 0) spec += std::to_string(c.width);
-    if (c.precision >= 0) spec += "." + std::to_string(c.precision);
-    spec += length;
-    spec.push_back(static_cast<char>(c.type));
-    int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+    std::string directive = "%" + c.flags;
+    if (c.width >= 0) directive += std::to_string(c.width);
+    if (c.precision >= 0) directive += "." + std::to_string(c.precision);
+    directive += length;
+    directive.push_back(static_cast<char>(c.type));
+    int size = std::snprintf(nullptr, 0, directive.c_str(), value);
     if (size < 0) AfxThrowInvalidArgException();
     std::string printed(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(printed.data(), printed.size(), spec.c_str(), value);
+    std::snprintf(printed.data(), printed.size(), directive.c_str(), value);
     printed.pop_back();
     out.append(printed.begin(), printed.end());  // digits, signs and letters: ASCII
 }
