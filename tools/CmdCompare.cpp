@@ -178,10 +178,14 @@ void compareText(Compared& at, std::u16string_view base, std::u16string_view tex
         if (AcceleratorCount(text) != AcceleratorCount(base)) {
             at.Add("accelerator", versus(utf8(AcceleratorLetters(base)), utf8(AcceleratorLetters(text))), false);
         }
+        // The translation's part after its tab, whatever it is: the base's
+        // key combination must stand there.
         std::u16string_view baseShortcut = ShortcutPart(base);
-        std::u16string_view shortcut = text.substr(std::min(text.size(), ShortcutTab(text) + 1));
-        if (ShortcutTab(text) == std::u16string_view::npos) shortcut = {};
-        if (!baseShortcut.empty() && shortcut != baseShortcut) at.Add("shortcut", versus(utf8(baseShortcut), utf8(shortcut)), false);
+        std::size_t tab = ShortcutTab(text);
+        std::u16string_view shortcut = tab == std::u16string_view::npos ? std::u16string_view() : text.substr(tab + 1);
+        if (!baseShortcut.empty() && shortcut != baseShortcut) {
+            at.Add("shortcut", versus(utf8(baseShortcut), utf8(shortcut)), false);
+        }
     }
     std::size_t baseLength = std::max(MenuLabel(base).size(), kShortestCounted);
     std::size_t length = MenuLabel(text).size();
