@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <deque>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,15 +39,128 @@ struct Place {
     std::size_t line;
 };
 
-// One entry as read, small: a million of them are kept.
+// One key's first definition, small: a million of them are kept. A key
+// defined again is told at once and keeps nothing.
 struct Entry {
-    const char16_t* key;  // the table's own, or a copy for a key defined again
-    const char16_t* text;  // of an added entry, the table's own: its text is shown without a copy
+    const char16_t* key;   // both the table's own
+    const char16_t* text;  // its text is shown without a copy
     std::uint32_t keyLength;
     std::uint32_t textLength;
-    bool added;
     Place place;
-    std::uint64_t foldHash;  // equal for keys CompareNoCase finds equal
+    Place firstInFile;        // the key's first place in the file read last that has it
+    std::uint64_t foldHash;   // equal for keys CompareNoCase finds equal
+};
+
+// The entry of each key's first definition, found by a hash of the
+// command's own seed in open addressing over entry numbers, so that a key
+// defined again is told the moment it is read.
+class FirstDefinitions {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    explicit FirstDefinitions(std::uint64_t seed) : m_seed(seed) {}
+
+    template <class KeyOf>
+    std::size_t Find(std::u16string_view key, KeyOf keyOf) const {
+        if (m_slots.empty()) return kNone;
+        std::uint64_t h = Hash(key);
+        for (std::size_t at = h & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[at];
+            if (slot.entry == 0) return kNone;
+            if (slot.high == static_cast<std::uint32_t>(h >> 32) && keyOf(slot.entry - 1) == key) return slot.entry - 1;
+        }
+    }
+    // entry is the newest first definition, of a key not yet here.
+    template <class KeyOf>
+    void Add(std::size_t entry, KeyOf keyOf) {
+        if (2 * (m_count + 1) > m_slots.size()) Grow(keyOf);
+        Place(entry, Hash(keyOf(entry)));
+        ++m_count;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t entry = 0;  // the entry + 1; 0 when free
+        std::uint32_t high = 0;   // the hash's top half, so that a probe reads the entry only when they agree
+    };
+    std::uint64_t Hash(std::u16string_view key) const { return HashUnits(key, m_seed, [](char16_t c) { return c; }); }
+    void Place(std::size_t entry, std::uint64_t h) {
+        std::size_t at = h & (m_slots.size() - 1);
+        while (m_slots[at].entry != 0) at = (at + 1) & (m_slots.size() - 1);
+        m_slots[at] = {static_cast<std::uint32_t>(entry + 1), static_cast<std::uint32_t>(h >> 32)};
+    }
+    template <class KeyOf>
+    void Grow(KeyOf keyOf) {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+        for (const Slot& slot : old) {
+            if (slot.entry != 0) Place(slot.entry - 1, Hash(keyOf(slot.entry - 1)));
+        }
+    }
+
+    std::uint64_t m_seed;
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+};
+
+// Findings of the lines read, written out of memory as they are found (a
+// file of junk has one a line), in an unnamed file read back once, in order.
+class FindingSpill {
+public:
+    FindingSpill() : m_file(std::tmpfile()) {}
+    FindingSpill(const FindingSpill&) = delete;
+    FindingSpill& operator=(const FindingSpill&) = delete;
+    ~FindingSpill() {
+        if (m_file != nullptr) std::fclose(m_file);
+    }
+    bool Ok() const { return m_file != nullptr && !m_failed; }
+
+    void Write(const Finding& f) {
+        std::uint64_t fields[3] = {f.file, f.line, f.column};
+        std::uint32_t sizes[2] = {static_cast<std::uint32_t>(f.message.size()), static_cast<std::uint32_t>(std::strlen(f.name))};
+        unsigned char error = f.error ? 1 : 0;
+        m_failed |= m_file == nullptr || std::fwrite(fields, sizeof fields, 1, m_file) != 1 ||
+                    std::fwrite(sizes, sizeof sizes, 1, m_file) != 1 || std::fwrite(&error, 1, 1, m_file) != 1 ||
+                    std::fwrite(f.message.data(), 1, f.message.size(), m_file) != f.message.size() ||
+                    std::fwrite(f.name, 1, sizes[1], m_file) != sizes[1];
+        ++m_count;
+    }
+    // Back to the first finding; then Read gives each in turn.
+    void Rewind() {
+        if (m_file != nullptr) std::rewind(m_file);
+        m_left = m_count;
+    }
+    bool Read(Finding& f, std::string& name) {
+        if (m_left == 0 || !Ok()) return false;
+        --m_left;
+        std::uint64_t fields[3];
+        std::uint32_t sizes[2];
+        unsigned char error = 0;
+        if (std::fread(fields, sizeof fields, 1, m_file) != 1 || std::fread(sizes, sizeof sizes, 1, m_file) != 1 ||
+            std::fread(&error, 1, 1, m_file) != 1) {
+            m_failed = true;
+            return false;
+        }
+        f.file = fields[0];
+        f.line = fields[1];
+        f.column = fields[2];
+        f.error = error != 0;
+        f.message.resize(sizes[0]);
+        name.resize(sizes[1]);
+        if (std::fread(f.message.data(), 1, sizes[0], m_file) != sizes[0] ||
+            std::fread(name.data(), 1, sizes[1], m_file) != sizes[1]) {
+            m_failed = true;
+            return false;
+        }
+        f.name = name.c_str();
+        return true;
+    }
+
+private:
+    std::FILE* m_file;
+    bool m_failed = false;
+    std::size_t m_count = 0;
+    std::size_t m_left = 0;
 };
 
 // The column of units[at] in the line being read: characters before it,
@@ -95,7 +210,10 @@ bool looksLikePath(std::u16string_view word) {
 class CheckListener : public CQelMSGLoadListener {
 public:
     std::vector<std::string> files;  // as read, by the file numbers of the findings
+    // Findings about the whole table (told by Finish) and the files; those
+    // of the lines are in spilled, in file order.
     std::vector<Finding> findings;
+    FindingSpill spilled;
 
     void OnFileSkipped(const CString& path, DWORD code) override {
         files.push_back(ShownFileName(NativeName(path)));
@@ -109,6 +227,7 @@ public:
     }
 
     void OnLine(const CQelMSGLineFacts& line) override {
+        SpillLine();
         m_columns.Reset();
         std::u16string_view units = line.units;
         if (line.cut) {
@@ -138,95 +257,99 @@ public:
         // A line without '=' has an empty key that views nothing.
         std::size_t keyAt = key.data() == nullptr ? 0 : indexIn(line.units, key.data());
         Place place{static_cast<std::uint32_t>(m_file), columnAsKept(m_columns.At(line.units, keyAt)), line.number};
-        std::u16string_view kept = entry.added ? entry.storedKey : m_copies.emplace_back(key);
-        if (entry.reference) m_targets.emplace_back(m_entries.size(), m_copies.emplace_back(entry.written));
-        std::u16string_view text = entry.added ? entry.text : std::u16string_view();
-        m_entries.push_back({kept.data(), text.data(), static_cast<std::uint32_t>(kept.size()),
-                             static_cast<std::uint32_t>(text.size()), entry.added, place,
-                             HashUnits(key, m_seed, [](char16_t c) { return CString::FoldCase(c); })});
+        std::size_t added = entry.added ? Define(entry, place) : kNone;
         if (key.empty() && line.units.find(u'=') == std::u16string_view::npos) {
             // Its text, the marked rest of the line, says no more than this.
             Add(line, 0, true, "a line without '=' loads as an entry with an empty key", "no-equals");
-            if (!entry.added) m_repeated.push_back(m_entries.size() - 1);
+            if (!entry.added) DefinedAgain(key, place);
             return;
         }
         if (key.empty()) {
             Add(line, keyAt, true, "an empty key: no lookup but of the empty key finds this text", "empty-key");
         }
-        if (!entry.added) m_repeated.push_back(m_entries.size() - 1);
+        if (!entry.added) DefinedAgain(key, place);
         if (entry.reference) {
+            if (entry.added) m_targets.emplace_back(added, m_copies.emplace_back(entry.written));
             if (!entry.resolved) {
-                m_unresolved.push_back({m_entries.size() - 1, std::u16string(entry.written),
-                                        m_columns.At(line.units, indexIn(line.units, entry.written.data()))});
+                Place at = place;
+                at.column = columnAsKept(m_columns.At(line.units, indexIn(line.units, entry.written.data())));
+                m_unresolved.push_back({added, at, std::u16string(entry.written)});
             }
             return;
         }
         CheckWritten(line, entry.written);
     }
 
-    // What needs every entry: the places of first definitions, reference
-    // loops, keys that differ only in case.
+    // What needs every entry: where references not resolved are defined
+    // later, reference loops, keys that differ only in case.
     void Finish() {
-        // Each key of interest: its first entry, and its first in the file being scanned.
-        struct Firsts {
-            std::size_t overall = kNone;
-            std::size_t inFile = kNone;
-        };
-        std::unordered_map<std::u16string_view, Firsts, SeededHash> firsts;
-        for (std::size_t i : m_repeated) firsts.emplace(KeyOf(i), Firsts{});
-        for (const Unresolved& u : m_unresolved) firsts.emplace(u.target, Firsts{});
-        for (std::size_t i = 0; !firsts.empty() && i < m_entries.size(); ++i) {
-            auto found = firsts.find(KeyOf(i));
-            if (found == firsts.end()) continue;
-            Firsts& first = found->second;
-            if (first.overall == kNone) first.overall = i;
-            if (first.inFile == kNone || m_entries[first.inFile].place.file != m_entries[i].place.file) {
-                first.inFile = i;
-            } else {
-                TellRepeated(i, first.inFile, first.overall);
-            }
-        }
+        SpillLine();
         for (const Unresolved& u : m_unresolved) {
-            std::size_t later = firsts[u.target].overall;
+            std::size_t later = m_firsts.Find(u.target, [this](std::size_t i) { return KeyOf(i); });
             std::string where = later == kNone || later == u.entry
                                     ? "no file defines it"
                                     : "it is defined later, at " + PlaceName(m_entries[later].place);
             std::u16string marked = u.target + std::u16string(kUnregistered);
-            Place place = m_entries[u.entry].place;
-            place.column = columnAsKept(u.column);
-            AddAt(place, true,
+            AddAt(u.place, true,
                   "reference to " + inQuotes(u.target) + ", which is not defined before it: the text becomes " +
                       inQuotes(marked) + " (" + where + ")",
                   "undefined-reference");
         }
         FindLoops();
         FindCaseTwins();
-        std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
-            if (a.file != b.file) return a.file < b.file;
-            if (a.line != b.line) return a.line < b.line;
-            return a.column < b.column;
-        });
+        sortByPlace(findings);
     }
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     struct Unresolved {
-        std::size_t entry;
+        std::size_t entry;  // when the reference was the key's first definition; kNone otherwise
+        Place place;        // of the key it names
         std::u16string target;
-        std::size_t column;  // of the target in its line
     };
 
-    // A key defined again in the file of its earlier definition; one defined
-    // again in a later file is the fallback a host registers on purpose
-    // (its own language first, then the base), and is not told.
-    void TellRepeated(std::size_t entry, std::size_t firstInFile, std::size_t first) {
-        std::u16string_view kept(m_entries[first].text, m_entries[first].textLength);
-        std::string message = "key " + inQuotes(KeyOf(entry)) + " is defined again";
-        if (first != firstInFile) message += " (first in this file at " + PlaceName(m_entries[firstInFile].place) + ")";
-        message += "; the table keeps its first text, from " + PlaceName(m_entries[first].place) + ": \"" +
-                   shown(kept) + "\"";
-        AddAt(m_entries[entry].place, false, message, "duplicate-key");
+    static void sortByPlace(std::vector<Finding>& list) {
+        std::stable_sort(list.begin(), list.end(), [](const Finding& a, const Finding& b) {
+            if (a.file != b.file) return a.file < b.file;
+            if (a.line != b.line) return a.line < b.line;
+            return a.column < b.column;
+        });
+    }
+
+    // The findings of the line just read, in their columns' order, out of memory.
+    void SpillLine() {
+        sortByPlace(m_line);
+        for (const Finding& f : m_line) spilled.Write(f);
+        m_line.clear();
+    }
+
+    std::size_t Define(const CQelMSGEntryFacts& entry, Place place) {
+        std::u16string_view key = entry.storedKey;
+        m_entries.push_back({key.data(), entry.text.data(), static_cast<std::uint32_t>(key.size()),
+                             static_cast<std::uint32_t>(entry.text.size()), place, place,
+                             HashUnits(key, m_seed, [](char16_t c) { return CString::FoldCase(c); })});
+        m_firsts.Add(m_entries.size() - 1, [this](std::size_t i) { return KeyOf(i); });
+        return m_entries.size() - 1;
+    }
+
+    // A key defined again in the file of its earlier definition is told; one
+    // defined again in a later file is the fallback a host registers on
+    // purpose (its own language first, then the base), and is not.
+    void DefinedAgain(std::u16string_view key, Place place) {
+        std::size_t first = m_firsts.Find(key, [this](std::size_t i) { return KeyOf(i); });
+        if (first == kNone) return;
+        Entry& firstEntry = m_entries[first];
+        if (firstEntry.firstInFile.file != place.file) {
+            firstEntry.firstInFile = place;
+            return;
+        }
+        std::u16string_view kept(firstEntry.text, firstEntry.textLength);
+        std::string message = "key " + inQuotes(key) + " is defined again";
+        if (firstEntry.firstInFile.line != firstEntry.place.line || firstEntry.firstInFile.file != firstEntry.place.file)
+            message += " (first in this file at " + PlaceName(firstEntry.firstInFile) + ")";
+        message += "; the table keeps its first text, from " + PlaceName(firstEntry.place) + ": \"" + shown(kept) + "\"";
+        m_line.push_back({place.file, place.line, place.column, false, std::move(message), "duplicate-key"});
     }
 
     std::u16string_view KeyOf(std::size_t entry) const { return {m_entries[entry].key, m_entries[entry].keyLength}; }
@@ -234,7 +357,7 @@ private:
     std::string PlaceName(Place place) const { return files[place.file] + ":" + std::to_string(place.line); }
 
     void Add(const CQelMSGLineFacts& line, std::size_t at, bool error, std::string message, const char* name) {
-        findings.push_back({m_file, line.number, m_columns.At(line.units, at), error, std::move(message), name});
+        m_line.push_back({m_file, line.number, m_columns.At(line.units, at), error, std::move(message), name});
     }
 
     // A finding at a place whose line is gone.
@@ -318,14 +441,16 @@ private:
         std::unordered_map<std::size_t, std::u16string_view> targetOf;       // entry: the key it names
         for (const auto& [i, target] : m_targets) {
             targetOf.emplace(i, target);
-            if (m_entries[i].added) firstReference.emplace(KeyOf(i), i);
+            firstReference.emplace(KeyOf(i), i);
         }
         auto TargetOf = [&](std::size_t entry) { return targetOf.at(entry); };
         std::unordered_set<std::size_t> walked;
         for (const Unresolved& u : m_unresolved) {
+            // A reference that was no first definition holds no chain.
+            if (u.entry == kNone) continue;
             std::vector<std::size_t> path;
             std::size_t at = u.entry;
-            while (m_entries[at].added && walked.insert(at).second) {
+            while (walked.insert(at).second) {
                 path.push_back(at);
                 auto next = firstReference.find(TargetOf(at));
                 if (next == firstReference.end()) break;
@@ -375,7 +500,6 @@ private:
         constexpr std::size_t kAhead = 8;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             if (i + kAhead < m_entries.size()) __builtin_prefetch(&holder[m_entries[i + kAhead].foldHash & (size - 1)]);
-            if (!m_entries[i].added) continue;
             std::uint64_t h = m_entries[i].foldHash;
             auto high = static_cast<std::uint32_t>(h >> 32);
             std::size_t at = h & (size - 1);
@@ -423,39 +547,69 @@ private:
     std::uint64_t m_seed = RandomSeed();
     ColumnCounter m_columns;
     std::size_t m_file = 0;
+    std::vector<Finding> m_line;  // the findings of the line being read
     std::deque<std::u16string> m_copies;  // texts the line's views would lose; a deque never moves them
     std::deque<Entry> m_entries;  // a deque, so that growing never copies them
-    std::vector<std::pair<std::size_t, std::u16string_view>> m_targets;  // reference entries: the key each names
-    std::vector<std::size_t> m_repeated;  // entries whose key was there before
+    FirstDefinitions m_firsts{m_seed};
+    std::vector<std::pair<std::size_t, std::u16string_view>> m_targets;  // references that were first definitions: the key each names
     std::vector<Unresolved> m_unresolved;
 };
 
-void print(const CheckListener& listener, bool json) {
-    if (json) {
-        nlohmann::json list = nlohmann::json::array();
-        for (const Finding& f : listener.findings) {
+bool before(const Finding& a, const Finding& b) {
+    if (a.file != b.file) return a.file < b.file;
+    if (a.line != b.line) return a.line < b.line;
+    return a.column < b.column;
+}
+
+struct Counts {
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+};
+
+// Every finding in place order: the lines' ones read back from where they
+// were spilled, merged with the rest, one at a time, so that printing them
+// costs no memory of its own. Into JSON, one element of the array a time.
+Counts print(CheckListener& listener, bool json) {
+    Counts counts;
+    auto tell = [&](const Finding& f) {
+        ++(f.error ? counts.errors : counts.warnings);
+        const std::string& file = listener.files[f.file];
+        if (json) {
             nlohmann::json item = {{"line", f.line},
                                    {"column", f.column},
                                    {"severity", f.error ? "error" : "warning"},
                                    {"message", f.message},
                                    {"name", f.name}};
-            PutName(item, "file", Argument(listener.files[f.file]));
-            list.push_back(item);
+            PutName(item, "file", Argument(file));
+            Print(counts.errors + counts.warnings == 1 ? "[" : ",");
+            Print(item.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            return;
         }
-        PrintJson(list);
-        return;
-    }
-    for (const Finding& f : listener.findings) {
-        std::string line = WithoutControls(listener.files[f.file]);
+        std::string line = WithoutControls(file);
         if (f.line > 0) line.append(":").append(std::to_string(f.line)).append(":").append(std::to_string(f.column));
         line.append(f.error ? ": error: " : ": warning: ").append(f.message).append(" [").append(f.name).append("]");
         PrintLine(line);
+    };
+    listener.spilled.Rewind();
+    Finding next;
+    std::string name;
+    bool spilled = listener.spilled.Read(next, name);
+    for (const Finding& f : listener.findings) {
+        while (spilled && !before(f, next)) {
+            tell(next);
+            spilled = listener.spilled.Read(next, name);
+        }
+        tell(f);
     }
+    for (; spilled; spilled = listener.spilled.Read(next, name)) tell(next);
+    if (json) PrintLine(counts.errors + counts.warnings == 0 ? "[]" : "]");
+    return counts;
 }
 
 int runCheck(const Invocation& invocation) {
     CQelMSGParser table;  // declared first: the listener's keys view it
     CheckListener listener;
+    if (!listener.spilled.Ok()) return Fail(invocation, "cannot make a temporary file for the findings");
     std::vector<std::string> repeated;
     std::unordered_set<std::string> given;
     for (const std::string& file : invocation.operands) {
@@ -469,10 +623,9 @@ int runCheck(const Invocation& invocation) {
         listener.findings.push_back({listener.files.size() - 1, 0, 0, false, "given again: Load reads it once",
                                      "file-repeated"});
     }
-    print(listener, invocation.Has("--json"));
-    bool errors = std::any_of(listener.findings.begin(), listener.findings.end(), [](const Finding& f) { return f.error; });
-    bool warnings = !listener.findings.empty();
-    return errors || (warnings && invocation.Has("--strict")) ? 1 : 0;
+    Counts counts = print(listener, invocation.Has("--json"));
+    if (!listener.spilled.Ok()) return Fail(invocation, "cannot read back the findings from a temporary file");
+    return counts.errors > 0 || (counts.warnings > 0 && invocation.Has("--strict")) ? 1 : 0;
 }
 
 }  // namespace
