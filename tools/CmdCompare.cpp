@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <future>
 #include <iterator>
 #include <map>
@@ -89,12 +90,14 @@ struct WidthCheck {
     long maxWidth = 0;  // 0: none
 };
 
+// One finding, small, as a translation of a million keys may give one a
+// key: the entries it is about, by number; a detail only where it is not
+// the kind's own.
 struct Finding {
-    std::string file;
-    std::size_t line;      // in the translation; 0 for a key it lacks
-    std::size_t baseLine;  // in the base; 0 for a key only the translation has
-    std::string kind;  // missing, extra, untranslated, placeholders, line-feeds, accelerator, shortcut, longer, wider, too-wide
-    CString key;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const char* kind;  // missing, extra, untranslated, placeholders, line-feeds, accelerator, shortcut, longer, wider, too-wide
+    std::size_t baseEntry;  // kNone for a key only the translation has
+    std::size_t entry;      // in the translation; kNone for a key it lacks
     std::string detail;
     bool error = false;
     double order = 0;  // wider findings: widest first
@@ -121,13 +124,11 @@ long widthOf(CTextFont& font, std::u16string_view text) {
 constexpr std::size_t kShortestCounted = 16;
 
 struct Compared {
-    const std::string& file;
-    std::u16string_view key;
-    std::size_t line;
-    std::size_t baseLine;
-    std::vector<Finding>& findings;
-    void Add(const char* kind, const std::string& detail, bool error, double order = 0) {
-        findings.push_back({file, line, baseLine, kind, CString(key), detail, error, order});
+    std::size_t baseEntry;
+    std::size_t entry;
+    std::deque<Finding>& findings;
+    void Add(const char* kind, std::string detail, bool error, double order = 0) {
+        findings.push_back({kind, baseEntry, entry, std::move(detail), error, order});
     }
 };
 
@@ -160,7 +161,7 @@ void compareText(Compared& at, std::u16string_view base, std::u16string_view tex
     };
     auto utf8 = [](std::u16string_view part) { return part.empty() ? std::string("none") : CString(part).ToUtf8(); };
     if (text == base) {
-        at.Add("untranslated", "the same text as the base", false);
+        at.Add("untranslated", {}, false);  // the kind's own detail
     } else if (!(TextRules(base) == TextRules(text))) {
         if (std::string difference = printfDifference(base, text); !difference.empty()) {
             at.Add("placeholders", difference, true);
@@ -202,21 +203,21 @@ void compareText(Compared& at, std::u16string_view base, std::u16string_view tex
 // keeps the base's order, so the key after the last one found is tried
 // first (at the start, the key at the same place), and only when that
 // misses is the key searched.
-void compareRange(const MessageFile& base, const MessageFile& translation, const std::string& file, std::size_t begin,
+void compareRange(const MessageFile& base, const MessageFile& translation, std::size_t begin,
                   std::size_t end, double maxLengthRatio, WidthCheck* width, std::vector<unsigned char>& paired,
-                  std::vector<Finding>& findings) {
+                  std::deque<Finding>& findings) {
     std::size_t next = begin;
     for (std::size_t i = begin; i < end; ++i) {
         std::u16string_view key = base.Key(i);
         std::size_t j = next;
         if (j >= translation.Count() || translation.Key(j) != key) j = translation.Find(key);
         if (j == MessageFile::kNone) {
-            findings.push_back({file, 0, base.Line(i), "missing", CString(key), "not in the translation", true, 0});
+            findings.push_back({"missing", i, Finding::kNone, {}, true, 0});
             continue;
         }
         paired[j] = 1;
         next = j + 1;
-        Compared at{file, key, translation.Line(j), base.Line(i), findings};
+        Compared at{i, j, findings};
         compareText(at, base.Text(i), translation.Text(j), maxLengthRatio, width);
     }
 }
@@ -230,28 +231,32 @@ std::size_t partsFor(const MessageFile& base, const WidthCheck* width) {
 
 // The base's keys in its order, then the translation's keys that the base
 // lacks, in the translation's order.
-void compareFile(const MessageFile& base, const MessageFile& translation, const std::string& file,
-                 double maxLengthRatio, WidthCheck* width, std::vector<Finding>& findings) {
+void compareFile(const MessageFile& base, const MessageFile& translation, double maxLengthRatio, WidthCheck* width,
+                 std::deque<Finding>& findings) {
     std::size_t first = findings.size();
     // One byte an entry: each is marked by one part at most, as the base's keys are unique.
     std::vector<unsigned char> paired(translation.Count());
     std::size_t parts = partsFor(base, width);
-    std::vector<std::vector<Finding>> found(parts);
+    std::vector<std::deque<Finding>> found(parts);
     auto comparePart = [&](std::size_t part) {
-        compareRange(base, translation, file, base.Count() * part / parts, base.Count() * (part + 1) / parts,
+        compareRange(base, translation, base.Count() * part / parts, base.Count() * (part + 1) / parts,
                      maxLengthRatio, width, paired, found[part]);
     };
     std::vector<std::future<void>> running;
     for (std::size_t part = 1; part < parts; ++part) running.push_back(std::async(comparePart, part));
     comparePart(0);
     for (std::future<void>& part : running) part.get();
-    for (std::vector<Finding>& part : found) std::move(part.begin(), part.end(), std::back_inserter(findings));
+    for (std::deque<Finding>& part : found) {
+        std::move(part.begin(), part.end(), std::back_inserter(findings));
+        part = {};  // its memory goes before the next part's is taken
+    }
     for (std::size_t j = 0; j < translation.Count(); ++j) {
         if (!paired[j]) {
-            findings.push_back({file, translation.Line(j), 0, "extra", CString(translation.Key(j)), "not in the base", false, 0});
+            findings.push_back({"extra", Finding::kNone, j, {}, false, 0});
         }
     }
     // This file's width findings first, the widest first; the rest in the order found.
+    if (width == nullptr) return;
     auto rest = std::stable_partition(findings.begin() + static_cast<std::ptrdiff_t>(first), findings.end(),
                                       [](const Finding& f) { return f.order > 0; });
     std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(first), rest,
@@ -264,6 +269,60 @@ std::unique_ptr<CTextFont> openFont(const std::string& font, int pixels) {
     // renderer would draw it, in a font that has it.
     return CFreeTypeFont::OpenWithFallback(font == "default" ? CFreeTypeFont::FindFontFile("DejaVu Sans") : font, pixels);
 }
+
+// Prints the findings of each translation in turn: one a line, FILE:LINE:
+// kind: KEY: detail, or the elements of one JSON array.
+class FindingPrinter {
+public:
+    FindingPrinter(const std::string& baseFile, const MessageFile& base, bool json)
+        : m_baseFile(baseFile), m_base(base), m_json(json) {}
+
+    void Print(const std::string& file, const MessageFile& translation, const std::deque<Finding>& findings) {
+        for (const Finding& f : findings) {
+            m_failed |= f.error;
+            std::u16string_view key = f.entry != Finding::kNone ? translation.Key(f.entry) : m_base.Key(f.baseEntry);
+            std::size_t line = f.entry != Finding::kNone ? translation.Line(f.entry) : 0;
+            std::size_t baseLine = f.baseEntry != Finding::kNone ? m_base.Line(f.baseEntry) : 0;
+            std::string detail = !f.detail.empty() ? f.detail : detailOf(f.kind);
+            if (m_json) {
+                nlohmann::json item = {{"line", line},   {"base_line", baseLine}, {"kind", f.kind},
+                                       {"key", CString(key).ToUtf8()}, {"detail", detail}, {"error", f.error}};
+                PutName(item, "file", Argument(file));
+                ilanguage::Print(m_printed++ == 0 ? "[" : ",");
+                ilanguage::Print(item.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+                continue;
+            }
+            // Appended, not added: g++ 12 warns falsely (-Wrestrict) on a
+            // chain of + here, GCC bug 105329.
+            std::string out = WithoutControls(file);
+            if (line > 0) out.append(":").append(std::to_string(line));
+            out.append(": ").append(f.kind).append(": ").append(ShownText(key, SIZE_MAX)).append(": ");
+            out.append(WithoutControls(detail));
+            // A key the translation lacks is named at the base's line.
+            if (line == 0) out.append(" (").append(m_baseFile).append(":").append(std::to_string(baseLine)).append(")");
+            PrintLine(out);
+        }
+    }
+    void Close() {
+        if (m_json && !m_closed) PrintLine(m_printed == 0 ? "[]" : "]");
+        m_closed = true;
+    }
+    bool Failed() const { return m_failed; }
+
+private:
+    static const char* detailOf(std::string_view kind) {
+        if (kind == "missing") return "not in the translation";
+        if (kind == "extra") return "not in the base";
+        return "the same text as the base";  // untranslated
+    }
+
+    const std::string& m_baseFile;
+    const MessageFile& m_base;
+    bool m_json;
+    std::size_t m_printed = 0;
+    bool m_failed = false;
+    bool m_closed = false;
+};
 
 // A ratio option's value, from 1 to 10; false when it is not one.
 bool readRatio(const std::string& text, double& ratio) {
@@ -298,34 +357,21 @@ int runCompare(const Invocation& invocation) {
     std::unique_ptr<MessageFile> base = reading.get();
     // A file Load skips would look like one without keys: every key missing, or none to compare.
     if (std::string unread = base->UnreadMessage(invocation.operands[0]); !unread.empty()) return Fail(invocation, unread);
-    std::vector<Finding> findings;
+    FindingPrinter printer(invocation.operands[0], *base, invocation.Has("--json"));
     for (std::size_t i = 1; i < invocation.operands.size(); ++i) {
         std::unique_ptr<MessageFile> translation = i == 1 ? std::move(first) : std::make_unique<MessageFile>(invocation.operands[i]);
-        if (std::string unread = translation->UnreadMessage(invocation.operands[i]); !unread.empty())
+        if (std::string unread = translation->UnreadMessage(invocation.operands[i]); !unread.empty()) {
+            printer.Close();
             return Fail(invocation, unread);
-        compareFile(*base, *translation, invocation.operands[i], maxLengthRatio, measuring ? &width : nullptr, findings);
-    }
-    bool failed = std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.error; });
-    const std::string& baseFile = invocation.operands[0];
-    if (invocation.Has("--json")) {
-        nlohmann::json list = nlohmann::json::array();
-        for (const Finding& f : findings) {
-            nlohmann::json item = {{"line", f.line},   {"base_line", f.baseLine}, {"kind", f.kind},
-                                   {"key", f.key.ToUtf8()}, {"detail", f.detail}, {"error", f.error}};
-            PutName(item, "file", Argument(f.file));
-            list.push_back(item);
         }
-        PrintJson(list);
-    } else {
-        // One finding, one line: a key or a text cannot forge another.
-        for (const Finding& f : findings) {
-            std::string place = WithoutControls(f.file);
-            if (f.line > 0) place += ":" + std::to_string(f.line);
-            std::string detail = f.detail;
-            if (f.line == 0) detail += " (" + baseFile + ":" + std::to_string(f.baseLine) + ")";
-            PrintLine(place + ": " + f.kind + ": " + ShownText(f.key.View(), SIZE_MAX) + ": " + WithoutControls(detail));
-        }
+        // Each translation's findings are printed before the next is read:
+        // only one file's are ever held.
+        std::deque<Finding> findings;
+        compareFile(*base, *translation, maxLengthRatio, measuring ? &width : nullptr, findings);
+        printer.Print(invocation.operands[i], *translation, findings);
     }
+    printer.Close();
+    bool failed = printer.Failed();
     return failed ? 1 : 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -92,7 +93,7 @@ private:
 
     CQelMSGParser m_table;
     DWORD m_skipped = ERROR_SUCCESS;  // the reason Load gave for not reading the file
-    std::vector<Entry> m_entries;
+    std::deque<Entry> m_entries;  // a deque: growing never copies a million of them
     std::vector<Reference> m_references;  // in entry order
     std::u16string m_targets;
     mutable std::once_flag m_indexed;
