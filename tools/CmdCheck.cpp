@@ -115,14 +115,19 @@ public:
     }
     bool Ok() const { return m_file != nullptr && !m_failed; }
 
+    // One record, in one write: the place, the severity, the sizes of the
+    // message and the name, then their bytes.
     void Write(const Finding& f) {
-        std::uint64_t fields[3] = {f.file, f.line, f.column};
-        std::uint32_t sizes[2] = {static_cast<std::uint32_t>(f.message.size()), static_cast<std::uint32_t>(std::strlen(f.name))};
-        unsigned char error = f.error ? 1 : 0;
-        m_failed |= m_file == nullptr || std::fwrite(fields, sizeof fields, 1, m_file) != 1 ||
-                    std::fwrite(sizes, sizeof sizes, 1, m_file) != 1 || std::fwrite(&error, 1, 1, m_file) != 1 ||
-                    std::fwrite(f.message.data(), 1, f.message.size(), m_file) != f.message.size() ||
-                    std::fwrite(f.name, 1, sizes[1], m_file) != sizes[1];
+        Header header{};  // its padding zeroed too, as it is written
+        header.file = f.file;
+        header.line = f.line;
+        header.column = f.column;
+        header.messageSize = static_cast<std::uint32_t>(f.message.size());
+        header.nameSize = static_cast<std::uint32_t>(std::strlen(f.name));
+        header.error = f.error;
+        m_record.assign(reinterpret_cast<const char*>(&header), sizeof header);
+        m_record.append(f.message).append(f.name, header.nameSize);
+        m_failed |= m_file == nullptr || std::fwrite(m_record.data(), 1, m_record.size(), m_file) != m_record.size();
         ++m_count;
     }
     // Back to the first finding; then Read gives each in turn.
@@ -133,22 +138,19 @@ public:
     bool Read(Finding& f, std::string& name) {
         if (m_left == 0 || !Ok()) return false;
         --m_left;
-        std::uint64_t fields[3];
-        std::uint32_t sizes[2];
-        unsigned char error = 0;
-        if (std::fread(fields, sizeof fields, 1, m_file) != 1 || std::fread(sizes, sizeof sizes, 1, m_file) != 1 ||
-            std::fread(&error, 1, 1, m_file) != 1) {
+        Header header;
+        if (std::fread(&header, sizeof header, 1, m_file) != 1) {
             m_failed = true;
             return false;
         }
-        f.file = fields[0];
-        f.line = fields[1];
-        f.column = fields[2];
-        f.error = error != 0;
-        f.message.resize(sizes[0]);
-        name.resize(sizes[1]);
-        if (std::fread(f.message.data(), 1, sizes[0], m_file) != sizes[0] ||
-            std::fread(name.data(), 1, sizes[1], m_file) != sizes[1]) {
+        f.file = header.file;
+        f.line = header.line;
+        f.column = header.column;
+        f.error = header.error;
+        f.message.resize(header.messageSize);
+        name.resize(header.nameSize);
+        if (std::fread(f.message.data(), 1, header.messageSize, m_file) != header.messageSize ||
+            std::fread(name.data(), 1, header.nameSize, m_file) != header.nameSize) {
             m_failed = true;
             return false;
         }
@@ -157,7 +159,17 @@ public:
     }
 
 private:
+    struct Header {
+        std::uint64_t file;
+        std::uint64_t line;
+        std::uint64_t column;
+        std::uint32_t messageSize;
+        std::uint32_t nameSize;
+        bool error;
+    };
+
     std::FILE* m_file;
+    std::string m_record;
     bool m_failed = false;
     std::size_t m_count = 0;
     std::size_t m_left = 0;
@@ -344,12 +356,19 @@ private:
             firstEntry.firstInFile = place;
             return;
         }
-        std::u16string_view kept(firstEntry.text, firstEntry.textLength);
-        std::string message = "key " + inQuotes(key) + " is defined again";
-        if (firstEntry.firstInFile.line != firstEntry.place.line || firstEntry.firstInFile.file != firstEntry.place.file)
-            message += " (first in this file at " + PlaceName(firstEntry.firstInFile) + ")";
-        message += "; the table keeps its first text, from " + PlaceName(firstEntry.place) + ": \"" + shown(kept) + "\"";
-        m_line.push_back({place.file, place.line, place.column, false, std::move(message), "duplicate-key"});
+        // A key defined again and again in one file is told in the same
+        // words each time: they are made once.
+        if (first != m_repeatEntry || firstEntry.firstInFile.line != m_repeatFirstInFile) {
+            std::u16string_view kept(firstEntry.text, firstEntry.textLength);
+            m_repeatMessage = "key " + inQuotes(key) + " is defined again";
+            if (firstEntry.firstInFile.line != firstEntry.place.line || firstEntry.firstInFile.file != firstEntry.place.file)
+                m_repeatMessage += " (first in this file at " + PlaceName(firstEntry.firstInFile) + ")";
+            m_repeatMessage +=
+                "; the table keeps its first text, from " + PlaceName(firstEntry.place) + ": \"" + shown(kept) + "\"";
+            m_repeatEntry = first;
+            m_repeatFirstInFile = firstEntry.firstInFile.line;
+        }
+        m_line.push_back({place.file, place.line, place.column, false, m_repeatMessage, "duplicate-key"});
     }
 
     std::u16string_view KeyOf(std::size_t entry) const { return {m_entries[entry].key, m_entries[entry].keyLength}; }
@@ -548,6 +567,9 @@ private:
     ColumnCounter m_columns;
     std::size_t m_file = 0;
     std::vector<Finding> m_line;  // the findings of the line being read
+    std::size_t m_repeatEntry = kNone;  // the key the last duplicate-key message is of
+    std::size_t m_repeatFirstInFile = 0;  // and the line of its first place in the file then
+    std::string m_repeatMessage;
     std::deque<std::u16string> m_copies;  // texts the line's views would lose; a deque never moves them
     std::deque<Entry> m_entries;  // a deque, so that growing never copies them
     FirstDefinitions m_firsts{m_seed};
@@ -571,6 +593,9 @@ struct Counts {
 // costs no memory of its own. Into JSON, one element of the array a time.
 Counts print(CheckListener& listener, bool json) {
     Counts counts;
+    std::vector<std::string> shownFiles;  // each name as printed, escaped once
+    for (const std::string& file : listener.files) shownFiles.push_back(WithoutControls(file));
+    std::string line;
     auto tell = [&](const Finding& f) {
         ++(f.error ? counts.errors : counts.warnings);
         const std::string& file = listener.files[f.file];
@@ -585,10 +610,10 @@ Counts print(CheckListener& listener, bool json) {
             Print(item.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
             return;
         }
-        std::string line = WithoutControls(file);
+        line.assign(shownFiles[f.file]);
         if (f.line > 0) line.append(":").append(std::to_string(f.line)).append(":").append(std::to_string(f.column));
-        line.append(f.error ? ": error: " : ": warning: ").append(f.message).append(" [").append(f.name).append("]");
-        PrintLine(line);
+        line.append(f.error ? ": error: " : ": warning: ").append(f.message).append(" [").append(f.name).append("]\n");
+        Print(line);
     };
     listener.spilled.Rewind();
     Finding next;
