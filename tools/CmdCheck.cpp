@@ -10,12 +10,15 @@
 #include "WindowsPath.h"
 
 #include <algorithm>
-#include <deque>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -107,7 +110,7 @@ private:
 // file of junk has one a line), in an unnamed file read back once, in order.
 class FindingSpill {
 public:
-    FindingSpill() : m_file(std::tmpfile()) {}
+    FindingSpill() : m_file(unnamedFile()) {}
     FindingSpill(const FindingSpill&) = delete;
     FindingSpill& operator=(const FindingSpill&) = delete;
     ~FindingSpill() {
@@ -159,6 +162,21 @@ public:
     }
 
 private:
+    // A file with no name in TMPDIR (or /tmp), gone with the command.
+    static std::FILE* unnamedFile() {
+        const char* base = std::getenv("TMPDIR");
+        std::string folder = base != nullptr && *base != 0 ? base : "/tmp";
+        int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            std::string name = folder + "/ilanguage-check-XXXXXX";
+            fd = ::mkstemp(name.data());
+            if (fd >= 0) ::unlink(name.c_str());
+        }
+        std::FILE* file = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
+        if (file == nullptr && fd >= 0) ::close(fd);
+        return file;
+    }
+
     struct Header {
         std::uint64_t file;
         std::uint64_t line;
@@ -634,7 +652,7 @@ Counts print(CheckListener& listener, bool json) {
 int runCheck(const Invocation& invocation) {
     CQelMSGParser table;  // declared first: the listener's keys view it
     CheckListener listener;
-    if (!listener.spilled.Ok()) return Fail(invocation, "cannot make a temporary file for the findings");
+    if (!listener.spilled.Ok()) return Fail(invocation, "cannot make a temporary file for the findings in TMPDIR (or /tmp)");
     std::vector<std::string> repeated;
     std::unordered_set<std::string> given;
     for (const std::string& file : invocation.operands) {
