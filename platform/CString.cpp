@@ -437,8 +437,8 @@ std::string encodeUtf8(std::u16string_view v, BadBytes bad) {
         if (IsPairAt(v, i)) {
             c = CodePointOfPair(v[i], v[i + 1]);
             ++i;
-        } else if (bad == BadBytes::Escape && c >= 0xDC80 && c <= 0xDCFF) {
-            out.push_back(static_cast<char>(c - 0xDC00));
+        } else if (bad == BadBytes::Escape && IsKeptByte(v[i])) {
+            out.push_back(KeptByteOf(v[i]));
             continue;
         } else if (IsSurrogate(c)) {
             c = 0xFFFD;

@@ -30,6 +30,14 @@ struct Conversion {
 
 using Kind = CFormatArgument::Kind;
 
+// An integer argument's bits, as two's complement when it is signed; a
+// conversion that reads an integer refuses anything else.
+unsigned long long integerBits(const CFormatArgument& arg) {
+    if (arg.GetKind() == Kind::kSigned) return static_cast<unsigned long long>(arg.GetSigned());
+    if (arg.GetKind() == Kind::kUnsigned) return arg.GetUnsigned();
+    AfxThrowInvalidArgException();
+}
+
 class ArgumentList {
 public:
     ArgumentList(const CFormatArgument* args, std::size_t count) : m_args(args), m_count(count) {}
@@ -39,10 +47,7 @@ public:
     }
     // A width or precision given as *.
     int NextInt() {
-        const CFormatArgument& arg = Next();
-        if (arg.GetKind() == Kind::kSigned) return static_cast<int>(arg.GetSigned());
-        if (arg.GetKind() == Kind::kUnsigned) return static_cast<int>(arg.GetUnsigned());
-        AfxThrowInvalidArgException();
+        return static_cast<int>(integerBits(Next()));
     }
 
 private:
@@ -143,15 +148,11 @@ void appendPrinted(std::u16string& out, const Conversion& c, const char* length,
 }
 
 void appendInteger(std::u16string& out, const Conversion& c, const CFormatArgument& arg) {
-    bool isSigned = arg.GetKind() == Kind::kSigned;
-    if (!isSigned && arg.GetKind() != Kind::kUnsigned) AfxThrowInvalidArgException();
-    if (c.type == u'd' || c.type == u'i') {
-        long long v = isSigned ? arg.GetSigned() : static_cast<long long>(arg.GetUnsigned());
-        appendPrinted(out, c, "ll", signedAs(c.length, v));
-    } else {
-        unsigned long long v = isSigned ? static_cast<unsigned long long>(arg.GetSigned()) : arg.GetUnsigned();
-        appendPrinted(out, c, "ll", unsignedAs(c.length, v));
-    }
+    unsigned long long bits = integerBits(arg);
+    if (c.type == u'd' || c.type == u'i')
+        appendPrinted(out, c, "ll", signedAs(c.length, static_cast<long long>(bits)));
+    else
+        appendPrinted(out, c, "ll", unsignedAs(c.length, bits));
 }
 
 void appendFloating(std::u16string& out, const Conversion& c, const CFormatArgument& arg) {
@@ -205,9 +206,7 @@ void appendText(std::u16string& out, const Conversion& c, const CFormatArgument&
 }
 
 void appendCharacter(std::u16string& out, const Conversion& c, const CFormatArgument& arg) {
-    if (arg.GetKind() != Kind::kSigned && arg.GetKind() != Kind::kUnsigned) AfxThrowInvalidArgException();
-    unsigned long long v = arg.GetKind() == Kind::kSigned ? static_cast<unsigned long long>(arg.GetSigned())
-                                                          : arg.GetUnsigned();
+    unsigned long long v = integerBits(arg);
     if (isNarrow(c)) {
         char byte = static_cast<char>(v);
         return appendPadded(out, c, fromThreadCodePage(&byte, 1));

@@ -274,14 +274,14 @@ std::optional<std::string> exactCodePage(const CString& text) {
     std::string out;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= units.size(); ++i) {
-        bool keptByte = i < units.size() && units[i] >= 0xDC80 && units[i] <= 0xDCFF && !(i > 0 && IsPairAt(units, i - 1));
+        bool keptByte = i < units.size() && IsKeptByte(units[i]) && !(i > 0 && IsPairAt(units, i - 1));
         if (i < units.size() && !keptByte) continue;
         if (i > start) {
             std::optional<std::string> run = exactRun(units.substr(start, i - start));
             if (!run) return std::nullopt;
             out += *run;
         }
-        if (keptByte) out.push_back(static_cast<char>(units[i] - 0xDC00));
+        if (keptByte) out.push_back(KeptByteOf(units[i]));
         start = i + 1;
     }
     return out;

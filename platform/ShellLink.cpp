@@ -61,19 +61,24 @@ private:
 };
 
 // The target in the form the file keeps: a drive path, or a rooted path;
-// a relative path is taken from the current folder. Empty when refused,
-// and then the last error is set when the current folder could not be had.
-CString linkTargetOf(const WCHAR* file) {
+// a relative path is taken from the current folder. E_INVALIDARG when the
+// file cannot hold it; the current folder's own error when it could not be had.
+HRESULT linkTargetOf(const WCHAR* file, CString& target) {
     CString path(file);
     path.Replace(u'/', u'\\');
-    if (path.IsEmpty() || path.GetLength() >= MAX_PATH) return CString();
+    if (path.IsEmpty() || path.GetLength() >= MAX_PATH) return E_INVALIDARG;
     bool driveRelative = StartsWithDrive(path.View()) && !StartsWithDriveRoot(path.View());
-    if (StartsWithShare(path.View()) || driveRelative) return CString();
-    if (path.GetAt(0) == kPathSeparator || StartsWithDriveRoot(path.View())) return path;
+    if (StartsWithShare(path.View()) || driveRelative) return E_INVALIDARG;
+    if (path.GetAt(0) == kPathSeparator || StartsWithDriveRoot(path.View())) {
+        target = path;
+        return S_OK;
+    }
     CString folder;
-    if (!GetCurrentFolder(folder)) return CString();
+    if (!GetCurrentFolder(folder)) return HRESULT_FROM_WIN32(GetLastError());
     CString rooted = folder + u"\\" + path;
-    return rooted.GetLength() >= MAX_PATH ? CString() : rooted;
+    if (rooted.GetLength() >= MAX_PATH) return E_INVALIDARG;
+    target = rooted;
+    return S_OK;
 }
 
 class ShellLinkObject final : public IShellLinkW, public IPersistFile, public Counted<ShellLinkObject> {
@@ -87,9 +92,8 @@ public:
     ULONG Release() override { return release(); }
 
     HRESULT SetPath(const WCHAR* file) override {
-        SetLastError(ERROR_SUCCESS);
-        CString target = linkTargetOf(file);
-        if (target.IsEmpty()) return GetLastError() == ERROR_SUCCESS ? E_INVALIDARG : HRESULT_FROM_WIN32(GetLastError());
+        CString target;
+        if (HRESULT hr = linkTargetOf(file, target); FAILED(hr)) return hr;
         m_link.strTarget = target;
         m_link.facts = target.GetAt(0) == u'\\' ? GetLinkTargetFacts(target) : LinkTargetFacts();
         return S_OK;

@@ -9,6 +9,10 @@
 constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 constexpr bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+// A name's byte that is not UTF-8 is kept as the lone surrogate U+DC80 +
+// byte (CString::FromNativeName); a unit outside a pair in that range is one.
+constexpr bool IsKeptByte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+constexpr char KeptByteOf(char16_t unit) { return static_cast<char>(unit - 0xDC00); }
 
 // Whether text[i] and text[i + 1] make one surrogate pair.
 constexpr bool IsPairAt(std::u16string_view text, std::size_t i) {

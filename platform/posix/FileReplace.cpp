@@ -176,10 +176,17 @@ bool replaceByRename(const std::string& target, mode_t mode, const struct stat* 
     CFileDescriptor to(createNew(folder, mode, temporary));
     if (to.Get() < 0) return FailCreating();
     // What the destination held is only given up for contents that are on disk.
-    bool done = fill(to.Get(), false) && (existing == nullptr || takeAttributes(target, *existing, to.Get())) &&
-                (existing == nullptr || g_systemCalls.fdatasync(to.Get()) == 0) &&
-                (!temporary.empty() || nameUnnamed(to.Get(), folder, temporary)) && to.Close() &&
-                g_systemCalls.rename(temporary.c_str(), target.c_str()) == 0;
+    bool done = false;
+    try {
+        done = fill(to.Get(), false) && (existing == nullptr || takeAttributes(target, *existing, to.Get())) &&
+               (existing == nullptr || g_systemCalls.fdatasync(to.Get()) == 0) &&
+               (!temporary.empty() || nameUnnamed(to.Get(), folder, temporary)) && to.Close() &&
+               g_systemCalls.rename(temporary.c_str(), target.c_str()) == 0;
+    } catch (...) {
+        // Out of memory for the attributes: no named part is left behind either.
+        if (!temporary.empty()) g_systemCalls.unlink(temporary.c_str());
+        throw;
+    }
     if (done) return true;
     FailFromErrno();  // errno is still that of the step that failed
     if (!temporary.empty()) g_systemCalls.unlink(temporary.c_str());
