@@ -16,7 +16,6 @@
 #include <deque>
 #include <future>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,8 +31,7 @@ std::vector<std::u16string_view> otherPlaceholdersOf(std::u16string_view text) {
     std::vector<std::u16string_view> found;
     for (const Span& span : PlaceholderSpans(text)) {
         std::u16string_view written = text.substr(span.start, span.length);
-        bool printf = written[0] == u'%' && !(written.back() >= u'0' && written.back() <= u'9');
-        if (!printf) found.push_back(written);
+        if (!IsPrintfConversion(written)) found.push_back(written);
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -188,11 +186,11 @@ void compareText(Compared& at, std::u16string_view base, std::u16string_view tex
             at.Add("shortcut", versus(utf8(baseShortcut), utf8(shortcut)), false);
         }
     }
-    std::size_t baseLength = std::max(MenuLabel(base).size(), kShortestCounted);
-    std::size_t length = MenuLabel(text).size();
-    if (static_cast<double>(length) > maxLengthRatio * static_cast<double>(baseLength)) {
+    std::size_t baseLength = MenuLabelLength(base);
+    std::size_t length = MenuLabelLength(text);
+    if (static_cast<double>(length) > maxLengthRatio * static_cast<double>(std::max(baseLength, kShortestCounted))) {
         char detail[96];
-        std::snprintf(detail, sizeof detail, "%zu characters against %zu in the base", length, MenuLabel(base).size());
+        std::snprintf(detail, sizeof detail, "%zu characters against %zu in the base", length, baseLength);
         at.Add("longer", detail, false);
     }
     if (width != nullptr) compareWidths(at, base, text, *width);

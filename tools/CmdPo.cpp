@@ -146,13 +146,7 @@ bool holdsEndOfTransmission(std::initializer_list<std::u16string_view> parts) {
 
 // Whether a text holds a printf conversion (%s, %5.2f, %ld), as gettext's
 // extractor flags c-format; %1 and {0} are other placeholders.
-bool hasPrintfConversion(std::u16string_view text) {
-    for (Span span : PlaceholderSpans(text)) {
-        char16_t last = text[span.start + span.length - 1];
-        if (text[span.start] == u'%' && last < 0x80 && std::isalpha(static_cast<unsigned char>(last))) return true;
-    }
-    return false;
-}
+bool hasPrintfConversion(std::u16string_view text) { return !PrintfArguments(text).empty(); }
 
 std::string shownKey(std::u16string_view key) { return ShownText(key, SIZE_MAX); }
 

@@ -103,15 +103,6 @@ std::vector<Span> PlaceholderSpans(std::u16string_view text) {
 // The characters an escape stands for.
 constexpr std::u16string_view kEscaped = u"\n\t\r\\\"";
 
-std::u16string EscapedCharacters(std::u16string_view text) {
-    std::u16string found;
-    for (char16_t c : text) {
-        if (kEscaped.find(c) != std::u16string_view::npos) found.push_back(c);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 // An & before a blank is an ampersand in a sentence ("Tom & Jerry"), not a marker.
 static bool marksAccelerator(char16_t next) { return next != u'&' && next != u' ' && next != u'\t' && next != u'\n'; }
 
@@ -248,15 +239,37 @@ std::u16string AcceleratorLetters(std::u16string_view text) {
     return letters;
 }
 
-std::u16string MenuLabel(std::u16string_view text) {
-    std::size_t tab = ShortcutTab(text);
-    std::u16string_view label = ShortcutPart(text).empty() ? text : text.substr(0, tab);
-    std::u16string drawn;
+// Before the shortcut part, when there is one.
+static std::u16string_view labelPart(std::u16string_view text) {
+    return ShortcutPart(text).empty() ? text : text.substr(0, ShortcutTab(text));
+}
+
+// Calls drawn(unit) for each unit a menu draws of label: an & marker goes,
+// && draws one &.
+template <class Drawn>
+static void forEachDrawn(std::u16string_view label, Drawn drawn) {
     for (std::size_t i = 0; i < label.size(); ++i) {
-        if (label[i] == u'&' && i + 1 < label.size()) ++i;  // the marker goes; && draws one &
-        drawn.push_back(label[i]);
+        if (label[i] == u'&' && i + 1 < label.size()) ++i;
+        drawn(label[i]);
     }
-    return drawn;
+}
+
+std::u16string MenuLabel(std::u16string_view text) {
+    std::u16string label;
+    forEachDrawn(labelPart(text), [&](char16_t unit) { label.push_back(unit); });
+    return label;
+}
+
+std::size_t MenuLabelLength(std::u16string_view text) {
+    // Most texts have neither a marker nor a tab: their length, at once.
+    if (text.find_first_of(u"&\t") == std::u16string_view::npos) return text.size();
+    std::size_t length = 0;
+    forEachDrawn(labelPart(text), [&](char16_t) { ++length; });
+    return length;
+}
+
+bool IsPrintfConversion(std::u16string_view placeholder) {
+    return placeholder[0] == u'%' && !isDigit(placeholder.back());
 }
 
 std::vector<PrintfArgument> PrintfArguments(std::u16string_view text) {
@@ -264,8 +277,8 @@ std::vector<PrintfArgument> PrintfArguments(std::u16string_view text) {
     unsigned next = 1;
     for (const Span& span : PlaceholderSpans(text)) {
         std::u16string_view written = text.substr(span.start, span.length);
+        if (!IsPrintfConversion(written)) continue;
         char16_t last = written.back();
-        if (written[0] != u'%' || isDigit(last)) continue;  // %1, {0}: not printf's
         std::size_t system = written.find(u"<PRI");
         if (system != std::u16string_view::npos && system + 4 < written.size()) last = written[system + 4];  // <PRIdMAX>: d
         std::size_t at = 1;

@@ -44,8 +44,6 @@ struct Span {
 // Format placeholders in the order they stand: printf conversions (%s, %5.2f,
 // %ld; %% is a percent sign), positional ones (%1 to %99) and braces ({0}).
 std::vector<Span> PlaceholderSpans(std::u16string_view text);
-// The characters an escape stands for (\n \t \r \\ "), sorted.
-std::u16string EscapedCharacters(std::u16string_view text);
 // Accelerators: an & before anything but another & (&& is an ampersand).
 int AcceleratorCount(std::u16string_view text);
 // The tab before a menu text's shortcut part (its first tab); npos if none.
@@ -62,6 +60,11 @@ std::u16string AcceleratorLetters(std::u16string_view text);
 // The label of a menu text as the menu draws it: before the shortcut part,
 // the & markers gone (&& draws one &).
 std::u16string MenuLabel(std::u16string_view text);
+// MenuLabel's length, without making it.
+std::size_t MenuLabelLength(std::u16string_view text);
+// Whether a placeholder PlaceholderSpans found is a printf conversion
+// (%s, %5.2f, %2$d, %<PRIdMAX>), not %1 or {0}.
+bool IsPrintfConversion(std::u16string_view placeholder);
 
 // The line feeds a text starts and ends with: whether there are any changes
 // how a host lays it out (the other escapes are a translator's to choose).
