@@ -3,6 +3,7 @@
 // makes of a line is likely not what its author meant, compiler style.
 #include "CQelMSGParser.h"
 #include "Command.h"
+#include "KeyIndex.h"
 #include "MessageFile.h"
 #include "MessageText.h"
 #include "Output.h"
@@ -54,56 +55,13 @@ struct Entry {
     std::uint64_t foldHash;   // equal for keys CompareNoCase finds equal
 };
 
-// The entry of each key's first definition, found by a hash of the
-// command's own seed in open addressing over entry numbers, so that a key
-// defined again is told the moment it is read.
-class FirstDefinitions {
-public:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-    explicit FirstDefinitions(std::uint64_t seed) : m_seed(seed) {}
-
-    template <class KeyOf>
-    std::size_t Find(std::u16string_view key, KeyOf keyOf) const {
-        if (m_slots.empty()) return kNone;
-        std::uint64_t h = Hash(key);
-        for (std::size_t at = h & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
-            const Slot& slot = m_slots[at];
-            if (slot.entry == 0) return kNone;
-            if (slot.high == static_cast<std::uint32_t>(h >> 32) && keyOf(slot.entry - 1) == key) return slot.entry - 1;
-        }
+// An entry's key, for the index of first definitions.
+struct EntryKeys {
+    const std::deque<Entry>* entries;
+    std::u16string_view operator()(std::size_t entry) const {
+        const Entry& e = (*entries)[entry];
+        return {e.key, e.keyLength};
     }
-    // entry is the newest first definition, of a key not yet here.
-    template <class KeyOf>
-    void Add(std::size_t entry, KeyOf keyOf) {
-        if (2 * (m_count + 1) > m_slots.size()) Grow(keyOf);
-        Place(entry, Hash(keyOf(entry)));
-        ++m_count;
-    }
-
-private:
-    struct Slot {
-        std::uint32_t entry = 0;  // the entry + 1; 0 when free
-        std::uint32_t high = 0;   // the hash's top half, so that a probe reads the entry only when they agree
-    };
-    std::uint64_t Hash(std::u16string_view key) const { return HashUnits(key, m_seed, [](char16_t c) { return c; }); }
-    void Place(std::size_t entry, std::uint64_t h) {
-        std::size_t at = h & (m_slots.size() - 1);
-        while (m_slots[at].entry != 0) at = (at + 1) & (m_slots.size() - 1);
-        m_slots[at] = {static_cast<std::uint32_t>(entry + 1), static_cast<std::uint32_t>(h >> 32)};
-    }
-    template <class KeyOf>
-    void Grow(KeyOf keyOf) {
-        std::vector<Slot> old = std::move(m_slots);
-        m_slots.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
-        for (const Slot& slot : old) {
-            if (slot.entry != 0) Place(slot.entry - 1, Hash(keyOf(slot.entry - 1)));
-        }
-    }
-
-    std::uint64_t m_seed;
-    std::vector<Slot> m_slots;
-    std::size_t m_count = 0;
 };
 
 // Findings of the lines read, written out of memory as they are found (a
@@ -315,7 +273,7 @@ public:
     void Finish() {
         SpillLine();
         for (const Unresolved& u : m_unresolved) {
-            std::size_t later = m_firsts.Find(u.target, [this](std::size_t i) { return KeyOf(i); });
+            std::size_t later = m_firsts.Find(u.target);
             std::string where = later == kNone || later == u.entry
                                     ? "no file defines it"
                                     : "it is defined later, at " + PlaceName(m_entries[later].place);
@@ -359,7 +317,7 @@ private:
         m_entries.push_back({key.data(), entry.text.data(), static_cast<std::uint32_t>(key.size()),
                              static_cast<std::uint32_t>(entry.text.size()), place, place,
                              HashUnits(key, m_seed, [](char16_t c) { return CString::FoldCase(c); })});
-        m_firsts.Add(m_entries.size() - 1, [this](std::size_t i) { return KeyOf(i); });
+        m_firsts.Add(m_entries.size() - 1);
         return m_entries.size() - 1;
     }
 
@@ -367,7 +325,7 @@ private:
     // defined again in a later file is the fallback a host registers on
     // purpose (its own language first, then the base), and is not.
     void DefinedAgain(std::u16string_view key, Place place) {
-        std::size_t first = m_firsts.Find(key, [this](std::size_t i) { return KeyOf(i); });
+        std::size_t first = m_firsts.Find(key);
         if (first == kNone) return;
         Entry& firstEntry = m_entries[first];
         if (firstEntry.firstInFile.file != place.file) {
@@ -590,7 +548,8 @@ private:
     std::string m_repeatMessage;
     std::deque<std::u16string> m_copies;  // texts the line's views would lose; a deque never moves them
     std::deque<Entry> m_entries;  // a deque, so that growing never copies them
-    FirstDefinitions m_firsts{m_seed};
+    // Each key's first definition, found the moment the key is defined again.
+    KeyIndex<EntryKeys> m_firsts{EntryKeys{&m_entries}};
     std::vector<std::pair<std::size_t, std::u16string_view>> m_targets;  // references that were first definitions: the key each names
     std::vector<Unresolved> m_unresolved;
 };

@@ -1,6 +1,7 @@
 // Loading a message file for the translator commands.
 #include "MessageFile.h"
 
+#include "KeyIndex.h"
 #include "Output.h"
 #include "Reasons.h"
 
@@ -25,47 +26,18 @@ std::size_t SeededHash::operator()(std::u16string_view units) const noexcept {
     return static_cast<std::size_t>(HashUnits(units, seed, [](char16_t c) { return c; }));
 }
 
-class MessageFile::KeyIndex {
+// The keys, for Find: the file's keys are unique, each entry a key's first definition.
+struct MessageFile::Keys {
+    const MessageFile* file;
+    std::u16string_view operator()(std::size_t entry) const { return file->Key(entry); }
+};
+
+class MessageFile::KeyIndex : public ilanguage::KeyIndex<MessageFile::Keys> {
 public:
-    explicit KeyIndex(const MessageFile& file) : m_file(file) {
-        m_seed = RandomSeed();
-        std::size_t size = 16;
-        while (size < 2 * file.Count()) size *= 2;
-        m_slots.assign(size, Slot{});
-        m_mask = size - 1;
-        for (std::size_t i = 0; i < file.Count(); ++i) {
-            std::uint64_t h = Hash(file.Key(i));
-            std::size_t at = h & m_mask;
-            while (m_slots[at].entry != 0) at = (at + 1) & m_mask;
-            m_slots[at] = {static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(i + 1)};
-        }
+    explicit KeyIndex(const MessageFile& file) : ilanguage::KeyIndex<Keys>(Keys{&file}) {
+        Reserve(file.Count());
+        for (std::size_t i = 0; i < file.Count(); ++i) Add(i);
     }
-
-    // The file's keys are unique: each entry is a key's first definition.
-    std::size_t Find(std::u16string_view key) const {
-        std::uint64_t h = Hash(key);
-        for (std::size_t at = h & m_mask; m_slots[at].entry != 0; at = (at + 1) & m_mask) {
-            const Slot& slot = m_slots[at];
-            if (slot.high == static_cast<std::uint32_t>(h >> 32) && m_file.Key(slot.entry - 1) == key)
-                return slot.entry - 1;
-        }
-        return kNone;
-    }
-
-private:
-    struct Slot {
-        std::uint32_t high = 0;   // the hash's top half
-        std::uint32_t entry = 0;  // the entry's number + 1; 0 when free
-    };
-
-    std::uint64_t Hash(std::u16string_view key) const {
-        return HashUnits(key, m_seed, [](char16_t c) { return c; });
-    }
-
-    const MessageFile& m_file;
-    std::uint64_t m_seed = 0;
-    std::vector<Slot> m_slots;
-    std::size_t m_mask = 0;
 };
 
 MessageFile::MessageFile(const std::string& file) {

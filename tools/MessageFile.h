@@ -86,9 +86,9 @@ private:
         std::size_t length;
     };
 
-    // The keys by a hash of the command's own, seeded in each run so that no
-    // file can make its keys collide, in open addressing: a search costs a
+    // The keys, indexed (KeyIndex.h) at the first search: a search costs a
     // probe, without the table's lookup and copy.
+    struct Keys;
     class KeyIndex;
 
     CQelMSGParser m_table;
