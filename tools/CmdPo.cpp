@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <initializer_list>
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -48,15 +47,12 @@ namespace {
 // the command, since the library does not expect the handler to return.
 // Its warnings are of the header's fields, which a message file does not keep.
 std::vector<std::string> g_poErrors;
-// The file libgettextpo reads, and the name a message gives it ("-" for a
-// copy of standard input).
-std::pair<std::string, std::string> g_shownAs;
 
 void poError(int severity, po_message_t, const char* file, std::size_t line, std::size_t, int,
              const char* text) {
     if (severity == PO_SEVERITY_WARNING) return;
     std::string message = file != nullptr ? std::string(file) : "ilanguage";
-    if (file != nullptr && message == g_shownAs.first) message = g_shownAs.second;
+    if (file != nullptr) message = ShownFileName(message);  // "-" for the copy of standard input
     if (file != nullptr && line != static_cast<std::size_t>(-1)) message.append(":").append(std::to_string(line));
     message.append(": error: ").append(text);
     while (!message.empty() && message.back() == '\n') message.pop_back();
@@ -135,20 +131,33 @@ std::string headerFor(const std::string& base, const std::vector<std::string>& f
     return header;
 }
 
-// U+0004 divides msgctxt from msgid in a compiled catalogue, so a PO file
-// that holds it cannot be read back (by import or by gettext's tools).
-bool holdsEndOfTransmission(std::initializer_list<std::u16string_view> parts) {
+std::string shownKey(std::u16string_view key) { return ShownText(key, SIZE_MAX); }
+
+// Whether an entry can be exported, said on standard error when it cannot,
+// or can only with a loss (lossy counts both). U+0004 divides msgctxt from
+// msgid in a compiled catalogue, so a PO file that holds it cannot be read
+// back (by import or by gettext's tools): the entry is left out. A lone
+// surrogate has no UTF-8 form: it is written as U+FFFD.
+bool exportable(std::u16string_view key, std::initializer_list<std::u16string_view> parts, int& lossy) {
     for (std::u16string_view part : parts) {
-        if (part.find(u'\u0004') != std::u16string_view::npos) return true;
+        if (part.find(u'\u0004') == std::u16string_view::npos) continue;
+        std::fprintf(stderr, "ilanguage: export: %s: U+0004 cannot stand in a PO file (it divides a compiled "
+                     "catalogue's msgctxt from its msgid); left out\n", shownKey(key).c_str());
+        ++lossy;
+        return false;
     }
-    return false;
+    for (std::u16string_view part : parts) {
+        if (LoneSurrogateAt(part) == std::u16string_view::npos) continue;
+        std::fprintf(stderr, "ilanguage: export: %s: a lone surrogate is written as U+FFFD\n", shownKey(key).c_str());
+        ++lossy;
+        break;
+    }
+    return true;
 }
 
 // Whether a text holds a printf conversion (%s, %5.2f, %ld), as gettext's
 // extractor flags c-format; %1 and {0} are other placeholders.
 bool hasPrintfConversion(std::u16string_view text) { return !PrintfArguments(text).empty(); }
-
-std::string shownKey(std::u16string_view key) { return ShownText(key, SIZE_MAX); }
 
 int runExport(const Invocation& invocation) {
     std::string language = invocation.Has("--language") ? invocation.Text("--language") : "";
@@ -178,18 +187,7 @@ int runExport(const Invocation& invocation) {
         std::u16string_view key = base.Key(i);
         std::size_t j = translation ? translation->Find(key) : MessageFile::kNone;
         std::u16string_view done = j == MessageFile::kNone ? std::u16string_view() : translation->Text(j);
-        if (holdsEndOfTransmission({key, base.Text(i), done})) {
-            std::fprintf(stderr, "ilanguage: export: %s: U+0004 cannot stand in a PO file (it divides a compiled "
-                         "catalogue's msgctxt from its msgid); left out\n", shownKey(key).c_str());
-            ++lossy;
-            continue;
-        }
-        for (std::u16string_view part : {key, base.Text(i), done}) {
-            if (LoneSurrogateAt(part) == std::u16string_view::npos) continue;
-            std::fprintf(stderr, "ilanguage: export: %s: a lone surrogate is written as U+FFFD\n", shownKey(key).c_str());
-            ++lossy;
-            break;
-        }
+        if (!exportable(key, {key, base.Text(i), done}, lossy)) continue;
         po_message_t message = po_message_create();
         po_message_set_msgctxt(message, CString(key).ToUtf8().c_str());
         po_message_set_msgid(message, CString(base.Text(i)).ToUtf8().c_str());
@@ -207,7 +205,7 @@ int runExport(const Invocation& invocation) {
     // gettext's tools keep what left the base; import leaves them out.
     for (std::size_t j = 0; translation && j < translation->Count(); ++j) {
         std::u16string_view key = translation->Key(j);
-        if (base.Find(key) != MessageFile::kNone || holdsEndOfTransmission({key, translation->Text(j)})) continue;
+        if (base.Find(key) != MessageFile::kNone || !exportable(key, {key, translation->Text(j)}, lossy)) continue;
         po_message_t message = po_message_create();
         std::string text = CString(translation->Text(j)).ToUtf8();
         po_message_set_msgctxt(message, CString(key).ToUtf8().c_str());
@@ -383,32 +381,24 @@ bool isUtf8(const char* text) {
     return true;
 }
 
-// Where libgettextpo reads the PO file from: the file itself when it is a
-// regular file, else false (a FIFO would block it for ever); for "-",
-// standard input, copied into scratch first.
-bool poSource(const std::string& name, ScratchFile& scratch, std::string& path) {
-    if (name != "-") {
-        struct stat info {};
-        int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-        if (fd >= 0) ::close(fd);
-        path = name;
-        return regular || fd < 0;  // a missing file is libgettextpo's to report
-    }
-    std::ofstream copy(scratch.path, std::ios::binary | std::ios::trunc);
-    copy << std::cin.rdbuf();
-    path = scratch.path;
-    return !scratch.path.empty() && static_cast<bool>(copy.flush());
+// Whether libgettextpo may read the PO file by this name: not a FIFO, which
+// would block it for ever, nor a folder or device. A missing file is
+// libgettextpo's to report.
+bool readableAsPo(const std::string& name) {
+    struct stat info {};
+    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (fd >= 0) ::close(fd);
+    return regular || fd < 0;
 }
 
 int runImport(const Invocation& invocation) {
     const std::string& poFile = invocation.operands[0];
-    ScratchFile input;
-    std::string source;
-    if (!poSource(poFile, input, source)) {
+    std::string source = ReadableFile(poFile);
+    if (source.empty()) return Fail(invocation, "cannot copy standard input into a temporary file in TMPDIR (or /tmp)");
+    if (!readableAsPo(source)) {
         return Fail(invocation, "cannot read " + poFile + ": it is a folder or a special file (use - for a pipe)");
     }
-    g_shownAs = {source, poFile};
     PoFile po(po_file_read(source.c_str(), &g_handler));
     if (po.file == nullptr || !g_poErrors.empty()) {
         for (const std::string& error : g_poErrors) std::fprintf(stderr, "%s\n", error.c_str());

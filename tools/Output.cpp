@@ -176,11 +176,12 @@ StandardInputCopy g_standardInput;
 
 }  // namespace
 
+std::string ReadableFile(const std::string& operand) { return operand == "-" ? g_standardInput.Path() : operand; }
+
 CString FileArgument(const std::string& operand) {
-    if (operand != "-") return Argument(operand);
-    const std::string& copy = g_standardInput.Path();
+    std::string name = ReadableFile(operand);
     // No copy: a name that names nothing, so the file is reported unreadable.
-    return Argument(copy.empty() ? std::string("/nonexistent/-") : copy);
+    return Argument(name.empty() ? std::string("/nonexistent/-") : name);
 }
 
 std::string ShownFileName(const std::string& native) {

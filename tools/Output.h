@@ -32,9 +32,12 @@ std::string ShownText(std::u16string_view text, std::size_t limit = 60);
 CString Argument(const std::string& argument);
 // A name as the system knows it: the bytes it was read from.
 std::string NativeName(const CString& name);
-// A message file operand as the library reads it: "-" is standard input,
-// copied once into a file of the command's own (the library reads files by
-// name), removed when the command ends; any other operand is Argument's.
+// The native name to read a file operand by: for "-", standard input,
+// copied once into a file of the command's own (the library and
+// libgettextpo read files by name), removed when the command ends, or ""
+// when the copy cannot be made; any other operand as it is.
+std::string ReadableFile(const std::string& operand);
+// A message file operand as the library reads it: ReadableFile's name.
 CString FileArgument(const std::string& operand);
 // The name to show for a native file name the library was given: "-" for
 // the copy of standard input.

@@ -205,10 +205,11 @@ TEST_F(CmdPoTest, ImportReadsEveryDomainAFifoNeverAndStandardInputForDash) {
 // so that msgfmt --check catches a lost conversion.
 TEST_F(CmdPoTest, ExportKeepsWhatGettextsToolsCheck) {
     WriteUtf16("base.txt", u"FILES = \"%d files in %s\"\nPLAIN = \"Plain 50%\"\nEOT = \"a\u0004b\"\n");
-    WriteUtf16("ko.txt", u"FILES = \"%d개 파일\"\nPLAIN = \"평범\"\nGONE = \"사라짐\"\n");
+    WriteUtf16("ko.txt", u"FILES = \"%d개 파일\"\nPLAIN = \"평범\"\nGONE = \"사라짐\"\nGONE_EOT = \"x\u0004y\"\n");
     CommandRun run = RunInto("ko.po", {"export", "--po", Native("base.txt"), Native("ko.txt")});
     EXPECT_EQ(run.status, 1) << "U+0004 was left out";
     EXPECT_NE(run.err.find("EOT: U+0004"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("GONE_EOT: U+0004"), std::string::npos) << "an obsolete entry is held to it too\n" << run.err;
     std::string po = ReadBytes("ko.po");
     EXPECT_NE(po.find("#: " + Native("base.txt") + ":1\n#, c-format\nmsgctxt \"FILES\""), std::string::npos) << po;
     EXPECT_NE(po.find("#: " + Native("base.txt") + ":2\nmsgctxt \"PLAIN\""), std::string::npos) << "50% is no conversion\n" << po;
