@@ -21,9 +21,19 @@ struct QEL_MSG_API DUP_STRING {
     CString strText2;
 };
 
+// What a line is to Load, by the first rule it meets.
+enum class CQelMSGLineForm : unsigned char {
+    kBlank,          // nothing but blanks
+    kComment,        // starts with ';' or "//" (blanks before it aside)
+    kEntry,          // KEY = "text"
+    kReference,      // KEY = OTHER: the text OTHER has at this point
+    kWithoutEquals,  // no '=': an entry of the empty key, quoted or naming a key
+};
+
 // What the reader met in one line, beyond its units.
 struct QEL_MSG_API CQelMSGLineFacts {
     std::size_t number = 0;         // the line's number in its file, from 1
+    CQelMSGLineForm form = CQelMSGLineForm::kBlank;
     std::u16string_view units;      // the line as read: before the line feed, cut at a NUL
     bool cut = false;               // a NUL ended units before the line feed
     bool textEnded = false;         // a U+FFFF after units ended the reading, and the file went on
@@ -131,16 +141,8 @@ public:
     void GetKeys(CStringArray& keys);
 
 private:
-    // Splits one trimmed line that is neither blank nor a comment into its
-    // key and its text (viewing line or scratch; written views it as it
-    // stands in line), or, in the reference form, the key whose text it
-    // takes, looked up when the entry is inserted: true then.
-    static bool DivideOrGetString(std::u16string_view line, std::u16string_view& key, std::u16string_view& value,
-                                  std::u16string_view& written, std::u16string& scratch);
-    template <class Events>
-    bool LoadAll(Events& events);
-    template <class Events>
-    void LoadFile(const CString& path, Events& events);
+    // Load, telling listener when it is not null.
+    bool LoadAll(CQelMSGLoadListener* listener);
     // GetValue of a key given as units, so CQelMSGFunction looks up a host's
     // key without copying it into a CString first.
     friend class CQelMSGFunction;

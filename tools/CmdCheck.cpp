@@ -242,11 +242,11 @@ public:
 
     void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override {
         std::u16string_view key = entry.key;
-        // A line without '=' has an empty key that views nothing.
-        std::size_t keyAt = key.data() == nullptr ? 0 : indexIn(line.units, key.data());
+        bool withoutEquals = line.form == CQelMSGLineForm::kWithoutEquals;
+        std::size_t keyAt = withoutEquals ? 0 : indexIn(line.units, key.data());
         Place place{static_cast<std::uint32_t>(m_file), columnAsKept(m_columns.At(line.units, keyAt)), line.number};
         std::size_t added = entry.added ? Define(entry, place) : kNone;
-        if (key.empty() && line.units.find(u'=') == std::u16string_view::npos) {
+        if (withoutEquals) {
             // Its text, the marked rest of the line, says no more than this.
             Add(line, 0, true, "a line without '=' loads as an entry with an empty key", "no-equals");
             if (!entry.added) DefinedAgain(key, place);

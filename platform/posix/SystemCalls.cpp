@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -45,6 +46,7 @@ constexpr SystemCallTable g_defaultSystemCalls = {
     .lgetxattr = ::lgetxattr,
     .fsetxattr = ::fsetxattr,
     .getrandom = ::getrandom,
+    .madvise = ::madvise,
 };
 
 // Constant-initialised, so that it is ready before any other static object

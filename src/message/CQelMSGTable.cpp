@@ -1,70 +1,31 @@
-// CQelMSGTable: arena records and the hash index.
+// CQelMSGTable: the partitioned index over the files' units.
 #include "CQelMSGTable.h"
 
 #include "AfxException.h"
 #include "CString.h"
+#include "MessageSyntax.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#  include <emmintrin.h>
+#endif
+
 namespace {
 
-// A record is the key's length, the text's length, the key's units and the
-// text's units. A length below 0x8000 takes one unit, a longer one two with
-// the top bit set in the first. A record that shares another's text has the
-// unit kShared in place of the text's length, then the other record's
-// reference in two units, then the key; it always points at a record that
-// holds its text itself.
-constexpr std::size_t kFirstBlock = 1024;
-constexpr std::size_t kOffsetBits = 16;
-constexpr std::size_t kMaxBlock = std::size_t{1} << kOffsetBits;  // offsets inside a block fit 16 bits
-constexpr std::size_t kMaxBlocks = std::size_t{1} << (32 - kOffsetBits);  // block numbers fit the rest
-constexpr std::size_t kMaxLength = CString::kMaxLength;
-constexpr char16_t kShared = 0xFFFF;            // never the first unit of a length
-
-std::size_t lengthUnits(std::size_t length) noexcept { return length < 0x8000 ? 1 : 2; }
-
-char16_t* writeLength(char16_t* p, std::size_t length) noexcept {
-    if (length < 0x8000) {
-        *p++ = static_cast<char16_t>(length);
-    } else {
-        *p++ = static_cast<char16_t>(0x8000 | (length >> 16));
-        *p++ = static_cast<char16_t>(length & 0xFFFF);
-    }
-    return p;
-}
-
-const char16_t* readLength(const char16_t* p, std::size_t& length) noexcept {
-    std::size_t first = *p++;
-    if (first < 0x8000) {
-        length = first;
-    } else {
-        length = ((first & 0x7FFF) << 16) | *p++;
-    }
-    return p;
-}
-
-// A record as read: its key, and either its text or the record that has it.
-struct RecordView {
-    std::u16string_view key;
-    std::u16string_view text;
-    bool shared;
-    std::uint32_t owner;  // when shared
-};
-
-RecordView readRecord(const char16_t* p) noexcept {
-    std::size_t keyLength = 0;
-    p = readLength(p, keyLength);
-    if (*p == kShared) {
-        std::uint32_t owner = static_cast<std::uint32_t>(p[1]) << 16 | p[2];
-        return {{p + 3, keyLength}, {}, true, owner};
-    }
-    std::size_t textLength = 0;
-    p = readLength(p, textLength);
-    return {{p, keyLength}, {p + keyLength, textLength}, false, 0};
-}
+constexpr std::uint64_t kLengthShift = 48;
+constexpr std::uint64_t kAddressBits = (std::uint64_t{1} << kLengthShift) - 1;
+constexpr std::uint64_t kLong = 0xFFFF;     // the length is in m_long
+constexpr std::uint64_t kPending = 0xFFFE;  // a reference not resolved yet
+constexpr unsigned kMaxPartitionBits = 8;
+constexpr std::size_t kPartitionEntries = 2048;  // about as many as a partition holds
+constexpr std::size_t kArenaBlock = 64 * 1024;
+// A group holds at most 14 of its 16 slots, so that a search of an absent
+// key mostly ends in the first group.
+constexpr std::size_t kGroupFill = 14;
 
 std::uint64_t mix(std::uint64_t h) noexcept {
     h ^= h >> 29;
@@ -84,11 +45,56 @@ std::uint64_t newSeed(const void* table) noexcept {
     }
 }
 
+// The tag byte of a hash, never 0 (a free slot), from bits the partition
+// and the group do not use.
+std::uint8_t tagOf(std::uint64_t hash) noexcept {
+    auto tag = static_cast<std::uint8_t>(hash >> 40);
+    return tag == 0 ? 1 : tag;
+}
+
+// The first group a hash looks at among groups.
+std::uint32_t groupOf(std::uint64_t hash, std::uint32_t groups) noexcept {
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash)) * groups) >> 32);
+}
+
+// Bit i set where tags[i] == tag, for the 16 tags of a group.
+unsigned matches(const std::uint8_t* tags, std::uint8_t tag) noexcept {
+#if defined(__SSE2__) && defined(__x86_64__)
+    __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8(static_cast<char>(tag)))));
+#else
+    unsigned bits = 0;
+    for (unsigned i = 0; i < 16; ++i) bits |= static_cast<unsigned>(tags[i] == tag) << i;
+    return bits;
+#endif
+}
+
+std::uint32_t groupsFor(std::size_t count) {
+    std::size_t groups = (count + kGroupFill - 1) / kGroupFill;
+    if (groups > UINT32_MAX) AfxThrowMemoryException();
+    return static_cast<std::uint32_t>(groups);
+}
+
+unsigned partitionBitsFor(std::size_t count) noexcept {
+    unsigned bits = 0;
+    while (bits < kMaxPartitionBits && (count >> (bits + 1)) >= kPartitionEntries) ++bits;
+    return bits;
+}
+
+// Where in the file's units a key stands: which piece, and where in it; a
+// key of an earlier file comes before all of them.
+std::pair<std::size_t, const char16_t*> placeIn(const char16_t* key, const std::vector<std::u16string_view>& units) {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (key >= units[i].data() && key < units[i].data() + units[i].size()) return {i + 1, key};
+    }
+    return {0, nullptr};
+}
+
 }  // namespace
 
-CQelMSGTable::CQelMSGTable() : m_seed(newSeed(this)) {}
+CQelMSGTable::CQelMSGTable() : m_seed(newSeed(this)), m_partitions(1) {}
 
-std::uint32_t CQelMSGTable::Hash(std::u16string_view key) const noexcept {
+std::uint64_t CQelMSGTable::Hash(std::u16string_view key) const noexcept {
     const char16_t* p = key.data();
     std::size_t n = key.size();
     std::uint64_t h = m_seed ^ (n * 0xBF58476D1CE4E5B9ull);
@@ -103,147 +109,298 @@ std::uint32_t CQelMSGTable::Hash(std::u16string_view key) const noexcept {
         std::memcpy(&word, p, n * sizeof(char16_t));
         h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
     }
-    return static_cast<std::uint32_t>(mix(h));
+    return mix(h);
 }
 
-const char16_t* CQelMSGTable::Record(std::uint32_t ref) const noexcept {
-    return m_blocks[ref >> kOffsetBits].get() + (ref & (kMaxBlock - 1));
+std::uint64_t CQelMSGTable::Pack(const char16_t* units, std::size_t length, bool marked) {
+    auto address = reinterpret_cast<std::uintptr_t>(units);
+    std::uint64_t flag = marked ? 1 : 0;
+    if (length < kPending && address <= kAddressBits && (address & 1) == 0) {
+        return static_cast<std::uint64_t>(address) | static_cast<std::uint64_t>(length) << kLengthShift | flag;
+    }
+    m_long.push_back({units, length});
+    return static_cast<std::uint64_t>(m_long.size() - 1) << 1 | kLong << kLengthShift | flag;
 }
 
-std::ptrdiff_t CQelMSGTable::SlotOf(std::u16string_view key, std::uint32_t hash) const noexcept {
-    if (m_count == 0) return -1;
-    std::uint8_t tag = Tag(hash);
-    for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-        if (m_tags[i] == 0) return -1;
-        if (m_tags[i] != tag) continue;
-        const Slot& slot = m_slots[i];
-        if (slot.hash != hash) continue;
-        const char16_t* start = Record(slot.ref);
-        // A record usually spans two cache lines: fetch the second with the first.
-        __builtin_prefetch(reinterpret_cast<const char*>(start) + 64);
-        if (readRecord(start).key == key) return static_cast<std::ptrdiff_t>(i);
+std::u16string_view CQelMSGTable::Unpack(std::uint64_t packed) const noexcept {
+    std::uint64_t length = packed >> kLengthShift;
+    std::uint64_t rest = packed & kAddressBits & ~std::uint64_t{1};
+    if (length == kLong) {
+        const Span& span = m_long[rest >> 1];
+        return {span.units, span.length};
+    }
+    return {reinterpret_cast<const char16_t*>(static_cast<std::uintptr_t>(rest)), static_cast<std::size_t>(length)};
+}
+
+bool CQelMSGTable::IsPending(std::uint64_t packed) noexcept { return packed >> kLengthShift == kPending; }
+
+const CQelMSGTable::Slot* CQelMSGTable::SlotOf(std::u16string_view key, std::uint64_t hash) const noexcept {
+    const Partition& part = m_partitions[PartitionIndex(hash, m_partitionBits)];
+    if (part.groups == 0) return nullptr;
+    std::uint8_t tag = tagOf(hash);
+    for (std::uint32_t g = groupOf(hash, part.groups);;) {
+        const std::uint8_t* tags = part.tags.get() + std::size_t{g} * kGroup;
+        const Slot* slots = part.slots.get() + std::size_t{g} * kGroup;
+        for (unsigned bits = matches(tags, tag); bits != 0; bits &= bits - 1) {
+            const Slot& slot = slots[__builtin_ctz(bits)];
+            if (Unpack(slot.key) == key) return &slot;
+        }
+        if (matches(tags, 0) != 0) return nullptr;
+        g = g + 1 == part.groups ? 0 : g + 1;
     }
 }
 
-bool CQelMSGTable::Find(std::u16string_view key, std::uint32_t hash, std::u16string_view& text) const noexcept {
-    std::ptrdiff_t slot = SlotOf(key, hash);
-    if (slot < 0) return false;
-    RecordView record = readRecord(Record(m_slots[slot].ref));
-    text = record.shared ? readRecord(Record(record.owner)).text : record.text;
+bool CQelMSGTable::Find(std::u16string_view key, std::uint64_t hash, Text& text) const noexcept {
+    const Slot* slot = SlotOf(key, hash);
+    if (!slot) return false;
+    text = {Unpack(slot->text), IsMarked(slot->text)};
     return true;
 }
 
-std::ptrdiff_t CQelMSGTable::FreeSlotFor(std::u16string_view key, std::uint32_t hash) {
-    if ((m_count + 1) * 4 > (m_slots ? m_mask + 1 : 0) * 3) GrowIndex();
-    std::uint8_t tag = Tag(hash);
-    std::size_t i = hash & m_mask;
-    for (; m_tags[i] != 0; i = (i + 1) & m_mask) {
-        const Slot& slot = m_slots[i];
-        if (m_tags[i] == tag && slot.hash == hash && readRecord(Record(slot.ref)).key == key) return -1;
+CQelMSGTable::Slot* CQelMSGTable::Place(Partition& part, std::u16string_view key, std::uint64_t hash,
+                                        bool& found) noexcept {
+    std::uint8_t tag = tagOf(hash);
+    for (std::uint32_t g = groupOf(hash, part.groups);;) {
+        std::uint8_t* tags = part.tags.get() + std::size_t{g} * kGroup;
+        Slot* slots = part.slots.get() + std::size_t{g} * kGroup;
+        for (unsigned bits = matches(tags, tag); bits != 0; bits &= bits - 1) {
+            Slot& slot = slots[__builtin_ctz(bits)];
+            if (Unpack(slot.key) == key) {
+                found = true;
+                return &slot;
+            }
+        }
+        if (unsigned free = matches(tags, 0)) {
+            unsigned i = static_cast<unsigned>(__builtin_ctz(free));
+            tags[i] = tag;
+            found = false;
+            return &slots[i];
+        }
+        g = g + 1 == part.groups ? 0 : g + 1;
     }
-    return static_cast<std::ptrdiff_t>(i);
 }
 
-void CQelMSGTable::Fill(std::size_t slot, std::uint32_t hash, std::uint32_t ref) noexcept {
-    m_slots[slot] = {hash, ref};
-    m_tags[slot] = Tag(hash);
-    ++m_count;
+void CQelMSGTable::Reserve(Partition& part, std::size_t count) {
+    std::uint32_t groups = groupsFor(count);
+    if (groups <= part.groups) return;
+    if (part.groups > 0) groups = std::max(groups, part.groups * 2);  // growing one at a time stays linear
+    Partition grown;
+    grown.groups = groups;
+    grown.tags.reset(new std::uint8_t[std::size_t{groups} * kGroup]());
+    grown.slots.reset(new Slot[std::size_t{groups} * kGroup]);
+    grown.count = part.count;
+    for (std::size_t i = 0; i < std::size_t{part.groups} * kGroup; ++i) {
+        if (part.tags[i] == 0) continue;
+        const Slot& slot = part.slots[i];
+        bool found = false;
+        *Place(grown, Unpack(slot.key), Hash(Unpack(slot.key)), found) = slot;
+    }
+    part = std::move(grown);
 }
 
-bool CQelMSGTable::Insert(std::u16string_view key, std::uint32_t hash, std::u16string_view text, Stored* stored) {
-    std::ptrdiff_t slot = FreeSlotFor(key, hash);
-    if (slot < 0) return false;
-    if (key.size() > kMaxLength || text.size() > kMaxLength) AfxThrowMemoryException();
-    std::uint32_t ref = 0;
-    // text may lie in an earlier record; records never move or overlap.
-    char16_t* p = Allocate(lengthUnits(key.size()) + lengthUnits(text.size()) + key.size() + text.size(), ref);
-    p = writeLength(p, key.size());
-    p = writeLength(p, text.size());
-    if (stored) stored->key = {p, key.size()};
-    p = std::copy(key.begin(), key.end(), p);
-    if (stored) stored->text = {p, text.size()};
-    std::copy(text.begin(), text.end(), p);
-    Fill(static_cast<std::size_t>(slot), hash, ref);
-    return true;
+void CQelMSGTable::Repartition(unsigned bits) {
+    std::vector<Partition> parts(std::size_t{1} << bits);
+    auto indexOf = [bits](std::uint64_t hash) {
+        return bits == 0 ? std::size_t{0} : static_cast<std::size_t>(hash >> (64 - bits));
+    };
+    auto each = [this](auto&& visit) {
+        for (const Partition& part : m_partitions) {
+            for (std::size_t i = 0; i < std::size_t{part.groups} * kGroup; ++i) {
+                if (part.tags[i] != 0) visit(part.slots[i], Hash(Unpack(part.slots[i].key)));
+            }
+        }
+    };
+    std::vector<std::size_t> counts(parts.size());
+    each([&](const Slot&, std::uint64_t hash) { ++counts[indexOf(hash)]; });
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        Reserve(parts[p], counts[p]);
+        parts[p].count = static_cast<std::uint32_t>(counts[p]);
+    }
+    each([&](const Slot& slot, std::uint64_t hash) {
+        bool found = false;
+        *Place(parts[indexOf(hash)], Unpack(slot.key), hash, found) = slot;
+    });
+    m_partitions = std::move(parts);
+    m_partitionBits = bits;
 }
 
-CQelMSGTable::Sharing CQelMSGTable::InsertSharing(std::u16string_view key, std::uint32_t hash,
-                                                  std::u16string_view target, std::uint32_t targetHash,
-                                                  Stored* stored) {
-    std::ptrdiff_t targetSlot = SlotOf(target, targetHash);
-    if (targetSlot < 0) return Sharing::kNoTarget;
-    RecordView owner = readRecord(Record(m_slots[targetSlot].ref));
-    std::uint32_t ownerRef = owner.shared ? owner.owner : m_slots[targetSlot].ref;
-    std::ptrdiff_t slot = FreeSlotFor(key, hash);  // may grow the index: targetSlot is stale from here
-    if (slot < 0) return Sharing::kPresent;  // the first definition stays
-    if (key.size() > kMaxLength) AfxThrowMemoryException();
-    std::uint32_t ref = 0;
-    char16_t* p = Allocate(lengthUnits(key.size()) + 3 + key.size(), ref);
-    p = writeLength(p, key.size());
-    *p++ = kShared;
-    *p++ = static_cast<char16_t>(ownerRef >> 16);
-    *p++ = static_cast<char16_t>(ownerRef & 0xFFFF);
-    if (stored) *stored = {{p, key.size()}, readRecord(Record(ownerRef)).text};
-    std::copy(key.begin(), key.end(), p);
-    Fill(static_cast<std::size_t>(slot), hash, ref);
-    return Sharing::kAdded;
+unsigned CQelMSGTable::PartitionBitsFor(std::size_t more) const noexcept {
+    return std::max(m_partitionBits, partitionBitsFor(m_count + more));
 }
 
-char16_t* CQelMSGTable::Allocate(std::size_t need, std::uint32_t& ref) {
-    bool own = need > kMaxBlock;  // too big to share a block: it gets one of its own
-    if (own || m_blocks.empty() || m_currentFill + need > m_currentSize) {
-        if (m_blocks.size() >= kMaxBlocks) AfxThrowMemoryException();
-        std::size_t size = own ? need : std::max(need, std::min(kMaxBlock, m_currentSize ? m_currentSize * 2 : kFirstBlock));
-        m_blocks.reserve(m_blocks.size() + 1);
-        m_blocks.emplace_back(new char16_t[size]);
-        if (!own) {
-            m_current = static_cast<std::uint32_t>(m_blocks.size() - 1);
-            m_currentSize = size;
-            m_currentFill = 0;
+void CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPartition, unsigned bits,
+                           const std::vector<std::u16string_view>& units) {
+    if (bits > m_partitionBits) Repartition(bits);
+    std::size_t longOnes = 0;
+    std::size_t referenceCount = 0;
+    for (std::size_t p = 0; p < byPartition.size(); ++p) {
+        Reserve(m_partitions[p], m_partitions[p].count + byPartition[p].size());
+        for (const Pending& e : byPartition[p]) {
+            longOnes += (e.keyLength >= kPending) + (e.textLength >= kPending);
+            referenceCount += e.reference;
         }
     }
-    std::uint32_t block = own ? static_cast<std::uint32_t>(m_blocks.size() - 1) : m_current;
-    std::size_t offset = own ? 0 : m_currentFill;
-    if (!own) m_currentFill += need;
-    ref = block << kOffsetBits | static_cast<std::uint32_t>(offset);
-    return m_blocks[block].get() + offset;
-}
-void CQelMSGTable::GrowIndex() {
-    std::size_t oldSize = m_slots ? m_mask + 1 : 0;
-    std::size_t newSize = oldSize ? oldSize * 2 : 16;
-    std::unique_ptr<Slot[]> slots(new Slot[newSize]);
-    std::unique_ptr<std::uint8_t[]> tags(new std::uint8_t[newSize]());
-    std::size_t mask = newSize - 1;
-    for (std::size_t j = 0; j < oldSize; ++j) {
-        const Slot& slot = m_slots[j];
-        if (m_tags[j] == 0) continue;
-        std::size_t i = slot.hash & mask;
-        while (tags[i] != 0) i = (i + 1) & mask;
-        slots[i] = slot;
-        tags[i] = m_tags[j];
+    m_long.reserve(m_long.size() + longOnes);
+    struct Won {
+        const Pending* entry;
+        Slot* slot;
+    };
+    std::vector<Won> references;
+    references.reserve(referenceCount);
+    // One partition at a time, while it sits in the cache.
+    for (std::size_t p = 0; p < byPartition.size(); ++p) {
+        Partition& part = m_partitions[p];
+        for (const Pending& e : byPartition[p]) {
+            bool found = false;
+            Slot* slot = Place(part, {e.key, e.keyLength}, e.hash, found);
+            if (found) continue;  // the first definition stays
+            ++part.count;
+            ++m_count;
+            slot->key = Pack(e.key, e.keyLength, false);
+            if (e.reference) {
+                slot->text = kPending << kLengthShift;
+                references.push_back({&e, slot});
+            } else {
+                slot->text = Pack(e.text, e.textLength, false);
+            }
+        }
     }
-    m_slots = std::move(slots);
-    m_tags = std::move(tags);
-    m_mask = mask;
+    // References in file order: each takes what its key holds by then. The
+    // slots they look at are fetched a few references ahead.
+    std::sort(references.begin(), references.end(),
+              [](const Won& a, const Won& b) { return a.entry->index < b.entry->index; });
+    std::vector<std::uint64_t> hashes(references.size());
+    for (std::size_t i = 0; i < references.size(); ++i) {
+        hashes[i] = Hash({references[i].entry->text, references[i].entry->textLength});
+    }
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < references.size(); ++i) {
+        if (i + kAhead < references.size()) Prefetch(hashes[i + kAhead]);
+        const Pending& e = *references[i].entry;
+        bool resolved = false;
+        references[i].slot->text = ResolvedText({e.text, e.textLength}, hashes[i], e.key, units, resolved);
+    }
+}
+
+void CQelMSGTable::Prefetch(std::uint64_t hash) const noexcept {
+    const Partition& part = m_partitions[PartitionIndex(hash, m_partitionBits)];
+    if (part.groups == 0) return;
+    std::size_t group = groupOf(hash, part.groups);
+    __builtin_prefetch(part.tags.get() + group * kGroup);
+    __builtin_prefetch(part.slots.get() + group * kGroup);
+}
+
+std::uint64_t CQelMSGTable::ResolvedText(std::u16string_view target, std::uint64_t targetHash, const char16_t* before,
+                                         const std::vector<std::u16string_view>& units, bool& resolved) {
+    const Slot* slot = SlotOf(target, targetHash);
+    // A key of this file defined at or after the reference is not there yet.
+    resolved = slot && !IsPending(slot->text) && placeIn(Unpack(slot->key).data(), units) < placeIn(before, units);
+    if (resolved) return slot->text;
+    return Pack(target.data(), target.size(), true);
+}
+
+char16_t* CQelMSGTable::Allocate(std::size_t units) {
+    if (units > kArenaBlock / 4) {
+        m_arena.reserve(m_arena.size() + 1);
+        m_arena.emplace_back(new char16_t[units]);
+        char16_t* own = m_arena.back().get();
+        // The block being filled stays the last one.
+        if (m_arena.size() > 1 && m_arenaLeft > 0) std::swap(m_arena[m_arena.size() - 1], m_arena[m_arena.size() - 2]);
+        return own;
+    }
+    if (units > m_arenaLeft) {
+        m_arena.reserve(m_arena.size() + 1);
+        m_arena.emplace_back(new char16_t[kArenaBlock]);
+        m_arenaLeft = kArenaBlock;
+    }
+    char16_t* at = m_arena.back().get() + (kArenaBlock - m_arenaLeft);
+    m_arenaLeft -= units;
+    return at;
+}
+
+std::u16string_view CQelMSGTable::MarkedCopy(std::u16string_view key) {
+    if (key.size() > CString::kMaxLength - qelmsg::kUnregistered.size()) AfxThrowMemoryException();
+    char16_t* made = Allocate(key.size() + qelmsg::kUnregistered.size());
+    std::copy(key.begin(), key.end(), made);
+    std::copy(qelmsg::kUnregistered.begin(), qelmsg::kUnregistered.end(), made + key.size());
+    return {made, key.size() + qelmsg::kUnregistered.size()};
+}
+
+CQelMSGTable::Added CQelMSGTable::Stored(const Slot& slot, bool added, bool resolved) {
+    return {added, resolved, Unpack(slot.key), Unpack(slot.text)};
+}
+
+CQelMSGTable::Added CQelMSGTable::AddOne(std::u16string_view key, std::uint64_t hash, std::u16string_view text) {
+    Partition& part = PartitionOf(hash);
+    Reserve(part, std::size_t{part.count} + 1);
+    m_long.reserve(m_long.size() + 2);
+    bool found = false;
+    Slot* slot = Place(part, key, hash, found);
+    if (found) return Stored(*slot, false, false);
+    slot->key = Pack(key.data(), key.size(), false);
+    slot->text = Pack(text.data(), text.size(), false);
+    ++part.count;
+    ++m_count;
+    return Stored(*slot, true, false);
+}
+
+CQelMSGTable::Added CQelMSGTable::AddOneReference(std::u16string_view key, std::uint64_t hash,
+                                                  std::u16string_view target) {
+    const Slot* named = SlotOf(target, Hash(target));
+    Text text;
+    if (named) text = {Unpack(named->text), IsMarked(named->text)};
+    Partition& part = PartitionOf(hash);
+    Reserve(part, std::size_t{part.count} + 1);
+    m_long.reserve(m_long.size() + 2);
+    {
+        bool found = false;
+        Slot* present = Place(part, key, hash, found);
+        if (found) {
+            if (named && text.marked) text = {MarkedCopy(text.units), false};
+            return {false, named != nullptr, Unpack(present->key), named ? text.units : std::u16string_view()};
+        }
+        // Place took the free slot; it is filled below or given back.
+        auto tagAt = static_cast<std::size_t>(present - part.slots.get());
+        struct GiveBack {
+            std::uint8_t* tag;
+            ~GiveBack() {
+                if (tag) *tag = 0;
+            }
+        } giveBack{&part.tags[tagAt]};
+        // A listener is shown the text itself, so the marker is made here.
+        if (!named) text = {target, true};
+        if (text.marked) text = {MarkedCopy(text.units), false};
+        present->key = Pack(key.data(), key.size(), false);
+        present->text = Pack(text.units.data(), text.units.size(), false);
+        giveBack.tag = nullptr;
+        ++part.count;
+        ++m_count;
+        return Stored(*present, true, named != nullptr);
+    }
 }
 
 void CQelMSGTable::Clear() noexcept {
-    m_blocks.clear();
-    m_blocks.shrink_to_fit();
-    m_current = 0;
-    m_currentSize = 0;
-    m_currentFill = 0;
-    m_slots.reset();
-    m_tags.reset();
-    m_mask = 0;
+    // One partition stays, so that a search never needs to test for none.
+    m_partitions.erase(m_partitions.begin() + 1, m_partitions.end());
+    m_partitions[0] = Partition();
+    m_partitionBits = 0;
     m_count = 0;
+    m_long.clear();
+    m_long.shrink_to_fit();
+    m_units.clear();
+    m_units.shrink_to_fit();
+    m_arena.clear();
+    m_arena.shrink_to_fit();
+    m_arenaLeft = 0;
 }
 
 std::vector<std::u16string_view> CQelMSGTable::SortedKeys() const {
     std::vector<std::u16string_view> keys;
     keys.reserve(m_count);
-    for (std::size_t j = 0; m_slots && j <= m_mask; ++j) {
-        if (m_tags[j] != 0) keys.push_back(readRecord(Record(m_slots[j].ref)).key);
+    for (const Partition& part : m_partitions) {
+        for (std::size_t i = 0; i < std::size_t{part.groups} * kGroup; ++i) {
+            if (part.tags[i] != 0) keys.push_back(Unpack(part.slots[i].key));
+        }
     }
     std::sort(keys.begin(), keys.end());
     return keys;

@@ -1,9 +1,14 @@
-// CQelMSGTable: the message table's storage. Keys and texts are packed into
-// an arena of blocks that never move; an open-addressing index holds each
-// key's hash and where its record starts, beside one tag byte per slot. The
-// hash is seeded per table, so no file can be made to collide in every run,
-// and an entry that takes another's text shares it instead of copying it.
+// CQelMSGTable: the message table's storage. Keys and texts stay in the
+// units of the files they were read from, which the table keeps until
+// Clear and never moves; only texts whose escapes could not be undone where
+// they stand, and the texts a listener is shown made, go to an arena. The
+// index is split by hash into partitions, each an open-addressing table of
+// 16-slot groups with a tag byte a slot, so that a whole file's entries are
+// indexed one partition at a time while it sits in the cache. The hash is
+// seeded per table, so no file can be made to collide in every run.
 #pragma once
+
+#include "UnitBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,65 +23,112 @@ public:
     CQelMSGTable& operator=(const CQelMSGTable&) = delete;
 
     // The key's hash under this table's seed.
-    std::uint32_t Hash(std::u16string_view key) const noexcept;
+    std::uint64_t Hash(std::u16string_view key) const noexcept;
 
-    // The text of key; false when the key is not present. The view stays
-    // valid until Clear, even while more entries are added.
-    bool Find(std::u16string_view key, std::uint32_t hash, std::u16string_view& text) const noexcept;
-    // An entry as the table holds it; both views stay valid until Clear.
-    struct Stored {
-        std::u16string_view key;
-        std::u16string_view text;
+    // A key's text as the table holds it: either the text, or, for a
+    // reference to a key nothing defined, that key, which the text is
+    // followed by the unregistered marker.
+    struct Text {
+        std::u16string_view units;
+        bool marked = false;
     };
+    bool Find(std::u16string_view key, std::uint64_t hash, Text& text) const noexcept;
 
-    // Adds the entry unless key is present (the first definition wins);
-    // true when added, and then stored, if given, views it. text may view
-    // this table's own texts.
-    bool Insert(std::u16string_view key, std::uint32_t hash, std::u16string_view text, Stored* stored = nullptr);
-    enum class Sharing { kAdded, kPresent, kNoTarget };
-    // Adds key, unless it is present, with the text that target has now,
-    // kept once for both; nothing when target is not present. stored as for Insert.
-    Sharing InsertSharing(std::u16string_view key, std::uint32_t hash, std::u16string_view target,
-                          std::uint32_t targetHash, Stored* stored = nullptr);
-    // Starts fetching what an Insert or Find of hash soon after will read.
-    void Prefetch(std::uint32_t hash) const noexcept {
-        if (!m_slots) return;
-        __builtin_prefetch(&m_slots[hash & m_mask]);
-        __builtin_prefetch(&m_tags[hash & m_mask]);
+    // One entry of a file; index counts the file's entries in file order.
+    // A reference's text is the key it names.
+    struct Pending {
+        const char16_t* key;
+        const char16_t* text;
+        std::uint32_t keyLength;
+        std::uint32_t textLength;
+        std::uint64_t hash;
+        std::uint32_t index;
+        bool reference;
+    };
+    // How many bits of the hash choose a partition once more entries are
+    // added; a reader sorts a file's entries by them as it reads.
+    unsigned PartitionBitsFor(std::size_t more) const noexcept;
+    static std::size_t PartitionIndex(std::uint64_t hash, unsigned bits) noexcept {
+        return bits == 0 ? 0 : static_cast<std::size_t>(hash >> (64 - bits));
     }
+    // Adds a whole file's entries, sorted by the partition bits given, as a
+    // line-by-line reading would: the first definition wins, also against
+    // what the table holds, and a reference takes the text its key has at
+    // that point. units: where the file's units are, in file order, so that
+    // the order of two keys is known.
+    void AddFile(const std::vector<std::vector<Pending>>& byPartition, unsigned bits,
+                 const std::vector<std::u16string_view>& units);
+
+    // One entry at a time, for a listener told of each: added false when the
+    // key was there. The views stay valid until Clear.
+    struct Added {
+        bool added = false;
+        bool resolved = false;  // a reference whose key was there
+        std::u16string_view key;
+        std::u16string_view text;  // what the table holds for it now, the marker made
+    };
+    Added AddOne(std::u16string_view key, std::uint64_t hash, std::u16string_view text);
+    Added AddOneReference(std::u16string_view key, std::uint64_t hash, std::u16string_view target);
+
+    // Keeps the units a file was read into (texts and keys view them)
+    // until Clear.
+    void Keep(CUnitBuffer units) { m_units.push_back(std::move(units)); }
+    void ReserveKept(std::size_t more) { m_units.reserve(m_units.size() + more); }
+    // Room for units that live until Clear and never move.
+    char16_t* Allocate(std::size_t units);
+
     std::size_t GetCount() const noexcept { return m_count; }
     void Clear() noexcept;
     // Every key, in unit order (unsigned 16-bit units, a prefix first).
     std::vector<std::u16string_view> SortedKeys() const;
 
 private:
+    static constexpr std::size_t kGroup = 16;
+    // A key or a text in 64 bits: where it starts and its length; when the
+    // length does not fit (kLong) the rest indexes m_long. Bit 0 (a unit
+    // is two bytes) marks a text followed by the unregistered marker.
     struct Slot {
-        std::uint32_t hash;
-        std::uint32_t ref;  // block number << 16 | unit offset; meaningless when the tag is 0
+        std::uint64_t key;
+        std::uint64_t text;
+    };
+    struct Partition {
+        std::unique_ptr<std::uint8_t[]> tags;  // 0 for a free slot
+        std::unique_ptr<Slot[]> slots;
+        std::uint32_t groups = 0;
+        std::uint32_t count = 0;
+    };
+    struct Span {
+        const char16_t* units;
+        std::size_t length;
     };
 
-    // A byte per slot, 0 when free, else 0x80 and the hash's top seven bits.
-    // The tags of a big table still fit the cache where its slots do not,
-    // so most absent keys are answered without touching a slot.
-    static std::uint8_t Tag(std::uint32_t hash) noexcept { return static_cast<std::uint8_t>(0x80 | hash >> 25); }
-    const char16_t* Record(std::uint32_t ref) const noexcept;
-    // The slot of key, or -1 when it is absent.
-    std::ptrdiff_t SlotOf(std::u16string_view key, std::uint32_t hash) const noexcept;
-    // The free slot for a new key, or -1 when key is present.
-    std::ptrdiff_t FreeSlotFor(std::u16string_view key, std::uint32_t hash);
-    // Room for a record of need units; where it starts and its reference.
-    char16_t* Allocate(std::size_t need, std::uint32_t& ref);
-    void Fill(std::size_t slot, std::uint32_t hash, std::uint32_t ref) noexcept;
-    void GrowIndex();
+    std::uint64_t Pack(const char16_t* units, std::size_t length, bool marked);
+    std::u16string_view Unpack(std::uint64_t packed) const noexcept;
+    static bool IsMarked(std::uint64_t packed) noexcept { return packed & 1; }
+    static bool IsPending(std::uint64_t packed) noexcept;
+    Partition& PartitionOf(std::uint64_t hash) noexcept { return m_partitions[PartitionIndex(hash, m_partitionBits)]; }
+    const Slot* SlotOf(std::u16string_view key, std::uint64_t hash) const noexcept;
+    // Starts fetching the first group a search of hash reads.
+    void Prefetch(std::uint64_t hash) const noexcept;
+    // The slot of key in part, or a free one to put it in (found false).
+    Slot* Place(Partition& part, std::u16string_view key, std::uint64_t hash, bool& found) noexcept;
+    // Makes room in part for count entries in all, moving those it holds.
+    void Reserve(Partition& part, std::size_t count);
+    // Splits the index into 2^bits partitions.
+    void Repartition(unsigned bits);
+    // Where a reference may take its text from; what it holds when nothing is.
+    std::uint64_t ResolvedText(std::u16string_view target, std::uint64_t targetHash, const char16_t* before,
+                               const std::vector<std::u16string_view>& units, bool& resolved);
+    Added Stored(const Slot& slot, bool added, bool resolved);
+    // key and the unregistered marker, in the arena.
+    std::u16string_view MarkedCopy(std::u16string_view key);
 
     std::uint64_t m_seed;
-
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
-    std::uint32_t m_current = 0;      // the block small records go to
-    std::size_t m_currentSize = 0;    // its size in units
-    std::size_t m_currentFill = 0;    // units used in it
-    std::unique_ptr<Slot[]> m_slots;
-    std::unique_ptr<std::uint8_t[]> m_tags;  // one per slot
-    std::size_t m_mask = 0;           // slot count - 1 (slot count a power of two)
+    std::vector<Partition> m_partitions;
+    unsigned m_partitionBits = 0;
     std::size_t m_count = 0;
+    std::vector<Span> m_long;
+    std::vector<CUnitBuffer> m_units;  // the files' units
+    std::vector<std::unique_ptr<char16_t[]>> m_arena;
+    std::size_t m_arenaLeft = 0;  // units free at the end of the last arena block
 };

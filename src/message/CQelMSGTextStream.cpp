@@ -8,6 +8,7 @@
 #include "SystemError.h"
 #include "Utf16.h"
 #include "filectrl/ByteOrderMark.h"
+#include "MessageDecoding.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,72 +16,16 @@
 #include <cstring>
 #include <vector>
 
+using qelmsg::DecodeUtf32BE;
+using qelmsg::DecodeUtf8;
+using qelmsg::Replacements;
+using qelmsg::SwapUnits;
+
 namespace {
 
 constexpr std::size_t kBlockUnits = 64 * 1024;
 constexpr char16_t kLineFeed = 0x000A;
 constexpr char16_t kEndOfText = 0xFFFF;
-constexpr char16_t kReplacement = 0xFFFD;
-
-void swapUnits(char16_t* p, std::size_t n) noexcept {
-    for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<char16_t>((p[i] >> 8) | (p[i] << 8));
-}
-
-// Where decoding put U+FFFD, for a stream whose lines are observed: as
-// positions counted from the first unit the stream still holds or has held.
-// At most kMaxNoted are kept at a time, so that a file of nothing but bad
-// bytes costs no more memory than its text.
-struct Replacements {
-    static constexpr std::size_t kMaxNoted = std::size_t{1} << 20;
-    std::vector<std::uint64_t> at;
-    std::uint64_t base = 0;      // the position of units[0]
-    const char16_t* units = nullptr;
-
-    void Note(const char16_t* out) {
-        if (at.size() < kMaxNoted) at.push_back(base + static_cast<std::uint64_t>(out - units));
-    }
-};
-
-char16_t* putReplacement(char16_t* out, Replacements* noted) {
-    if (noted) noted->Note(out);
-    *out = kReplacement;
-    return out + 1;
-}
-
-char16_t* putCodePoint(char16_t* out, char32_t c, Replacements* noted) {
-    return c > 0x10FFFF || IsSurrogate(c) ? putReplacement(out, noted) : PutUtf16(c, out);
-}
-
-// Decodes UTF-8 with the platform's rule (each broken sequence becomes one
-// U+FFFD). Unless final, a sequence cut by the end of the bytes is left for
-// the next block. Returns the bytes consumed; out gets at most one unit a byte.
-std::size_t decodeUtf8(const unsigned char* p, std::size_t n, bool final, char16_t*& out, Replacements* noted) {
-    std::size_t i = 0;
-    while (i < n) {
-        unsigned char b = p[i];
-        if (b < 0x80) {
-            *out++ = b;
-            ++i;
-            continue;
-        }
-        Utf8Sequence sequence = ReadUtf8Sequence(p + i, n - i);
-        if (sequence.kind == Utf8Sequence::kCut && !final) break;
-        i += sequence.length;
-        out = sequence.kind == Utf8Sequence::kValid ? PutUtf16(sequence.codePoint, out) : putReplacement(out, noted);
-    }
-    return i;
-}
-
-// Decodes whole UTF-32 big-endian units; returns the bytes consumed.
-std::size_t decodeUtf32BE(const unsigned char* p, std::size_t n, char16_t*& out, Replacements* noted) {
-    std::size_t i = 0;
-    for (; n - i >= 4; i += 4) {
-        char32_t c = static_cast<char32_t>(p[i]) << 24 | static_cast<char32_t>(p[i + 1]) << 16 |
-                     static_cast<char32_t>(p[i + 2]) << 8 | p[i + 3];
-        out = putCodePoint(out, c, noted);
-    }
-    return i;
-}
 
 }  // namespace
 
@@ -122,7 +67,7 @@ void CQelMSGTextStream::Impl::FetchUtf16(std::size_t room) {
     // A single byte left over at the end is ignored.
     std::size_t added = static_cast<std::size_t>(got) / sizeof(char16_t);
     bool bigEndian = encoding == TEXT_ENCODING_UTF16BE;
-    if (bigEndian != (std::endian::native == std::endian::big)) swapUnits(out, added);
+    if (bigEndian != (std::endian::native == std::endian::big)) SwapUnits(out, added);
     fill += added;
     if (static_cast<std::size_t>(got) < room * sizeof(char16_t)) inputDone = true;
 }
@@ -141,8 +86,8 @@ void CQelMSGTextStream::Impl::FetchDecoded(std::size_t room) {
     std::size_t have = rawFill + static_cast<std::size_t>(got);
     char16_t* out = units.get() + fill;
     if (replaced) replaced->units = units.get();
-    std::size_t used = encoding == TEXT_ENCODING_UTF8 ? decodeUtf8(raw.get(), have, final, out, replaced.get())
-                                                      : decodeUtf32BE(raw.get(), have, out, replaced.get());
+    std::size_t used = encoding == TEXT_ENCODING_UTF8 ? DecodeUtf8(raw.get(), have, final, out, replaced.get())
+                                                      : DecodeUtf32BE(raw.get(), have, out, replaced.get());
     // A cut sequence waits for the next block; at the end it is dropped.
     rawFill = final ? 0 : have - used;
     std::memmove(raw.get(), raw.get() + used, rawFill);

@@ -96,6 +96,7 @@ public:
         install.operator()<&SystemCallTable::lgetxattr>("lgetxattr");
         install.operator()<&SystemCallTable::fsetxattr>("fsetxattr");
         install.operator()<&SystemCallTable::getrandom>("getrandom");
+        install.operator()<&SystemCallTable::madvise>("madvise");
         // A call added to the table without a hook here would go uncounted.
         m_complete = hooked * sizeof(void (*)()) == sizeof(SystemCallTable);
     }

@@ -217,6 +217,45 @@ TEST_F(SystemCallFaultsTest, Load) {
         });
 }
 
+// A file that grows after it is opened is read to its end: the reader's
+// buffer, sized by the file's size at the opening, is followed by more.
+TEST_F(SystemCallFaultsTest, LoadReadsAFileThatGrowsWhileItIsRead) {
+    static std::string more;
+    static std::string native;
+    native = Native("growing.txt");
+    struct Restore {
+        ~Restore() { g_systemCalls.read = g_defaultSystemCalls.read; }
+    } restore;
+    // The first read of the text appends to the file before it reads.
+    g_systemCalls.read = [](int fd, void* buffer, std::size_t size) -> ssize_t {
+        if (!more.empty() && size > 4) {
+            std::ofstream(native, std::ios::binary | std::ios::app) << more;
+            more.clear();
+        }
+        return g_defaultSystemCalls.read(fd, buffer, size);
+    };
+    for (bool listening : {false, true}) {
+        SCOPED_TRACE(listening ? "with a listener" : "without");
+        WriteUtf16("growing.txt", u"FIRST = \"1\"\n");
+        std::u16string lines;
+        for (int i = 0; i < 40000; ++i) {
+            std::u16string n(CString::FromUtf8(std::to_string(i)).View());
+            lines.append(u"K").append(n).append(u" = \"text ").append(n).append(u"\"\n");
+        }
+        more.assign(reinterpret_cast<const char*>(lines.data()), lines.size() * sizeof(char16_t));
+        CQelMSGParser parser;
+        parser.AddPath(Path("growing.txt"));
+        CQelMSGLoadListener nobody;
+        ASSERT_TRUE(listening ? parser.Load(nobody) : parser.Load());
+        EXPECT_TRUE(more.empty());
+        EXPECT_TRUE(testsupport::SameText(u"1", parser.GetValue(u"FIRST")));
+        for (int i = 0; i < 40000; i += 999) {
+            std::u16string n(CString::FromUtf8(std::to_string(i)).View());
+            ASSERT_TRUE(testsupport::SameText(std::u16string(u"text ").append(n), parser.GetValue(CString(u"K" + n)))) << i;
+        }
+    }
+}
+
 // The mark and the text come from one opening of each file, so a file
 // swapped between two openings cannot be half read.
 TEST_F(SystemCallFaultsTest, LoadOpensEachFileOnce) {

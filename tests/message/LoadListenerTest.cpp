@@ -245,7 +245,7 @@ TEST_F(LoadListenerTest, LinesAndEntriesAreToldInFileOrder) {
     WriteBytes("order.txt", bytes);
     struct Ordered : Recorder {
         std::vector<std::string> events;
-        std::vector<bool> keyViewsNothing;
+        std::vector<bool> withoutEquals;
         void OnLine(const CQelMSGLineFacts& line) override {
             Recorder::OnLine(line);
             events.push_back(Event('L', line.number));
@@ -253,7 +253,7 @@ TEST_F(LoadListenerTest, LinesAndEntriesAreToldInFileOrder) {
         void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override {
             Recorder::OnEntry(line, entry);
             events.push_back(Event('E', line.number));
-            keyViewsNothing.push_back(entry.key.data() == nullptr);
+            withoutEquals.push_back(line.form == CQelMSGLineForm::kWithoutEquals && entry.key.empty());
             EXPECT_TRUE(entry.key.empty() || (entry.key.data() >= line.units.data() &&
                                               entry.key.data() + entry.key.size() <= line.units.data() + line.units.size()))
                 << "the key views its line";
@@ -273,15 +273,15 @@ TEST_F(LoadListenerTest, LinesAndEntriesAreToldInFileOrder) {
             text.append(CString::FromUtf8(std::to_string(i - i % 2)).View());
             EXPECT_TRUE(SameText(text, CString(std::u16string_view(e.text))));
             EXPECT_EQ(e.resolved, i % 2 == 1);
-            EXPECT_FALSE(told.keyViewsNothing[entry]);
+            EXPECT_FALSE(told.withoutEquals[entry]);
             const ToldLine& line = told.lines[e.line - 1];
             ASSERT_EQ(line.number, e.line);
             if (i % 2 == 0) {
                 EXPECT_EQ(line.replaced, std::vector<std::size_t>{std::string(" = \"t").size() + e.key.size()});
             }
         }
-        ASSERT_LT(entry, told.keyViewsNothing.size());
-        EXPECT_TRUE(told.keyViewsNothing[entry++]) << "a line without '=' keeps its empty key that views nothing";
+        ASSERT_LT(entry, told.withoutEquals.size());
+        EXPECT_TRUE(told.withoutEquals[entry++]) << "a line without '=' is told as such, with the empty key";
     }
 }
 

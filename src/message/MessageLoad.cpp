@@ -1,0 +1,366 @@
+// MessageLoad: a message file read in pieces into one buffer of units that
+// the table keeps, each piece cut into lines just after it is read, while
+// it is still in the cache. Keys and texts stay where they were read; the
+// escapes of a text are undone where it stands.
+#include "MessageLoad.h"
+
+#include "AfxException.h"
+#include "LastError.h"
+#include "CQelMSGTable.h"
+#include "MessageDecoding.h"
+#include "MessageSyntax.h"
+#include "NativeFile.h"
+#include "SystemError.h"
+#include "UnitBuffer.h"
+#include "filectrl/ByteOrderMark.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <optional>
+
+namespace qelmsg {
+namespace {
+
+constexpr std::size_t kPieceBytes = 256 * 1024;
+// Room past the size the file had when opened, so that its end is read
+// without a buffer more.
+constexpr std::size_t kSlack = 64;
+constexpr std::size_t kMinUnits = 1024;
+
+class Loading {
+public:
+    Loading(CQelMSGTable& table, CQelMSGLoadListener* listener) : m_table(table), m_listener(listener) {}
+    void File(const CString& path);
+
+private:
+    bool Open(const CString& path);
+    std::size_t FirstCapacity() const noexcept;
+    // Readies m_pending for a file of about units units.
+    void SortByPartition(std::size_t units);
+    // A buffer of capacity units, with the line not yet read whole moved into it.
+    void NewBuffer(std::size_t capacity);
+    void Grow() { NewBuffer(std::max({m_capacity * 2, (m_fill - m_scanner->Position()) * 2, kMinUnits})); }
+    void Read();
+    void ReadUtf16();
+    void ReadDecoded();
+    // Cuts what was read into lines, and takes each.
+    void Scan();
+    void Take(const ScannedLine& line);
+    void Tell(const ScannedLine& line);
+    // The text of a quoted line, its escapes undone.
+    std::u16string_view Text(const ScannedLine& line);
+    // Whether units follow a U+FFFF at at, which the reading then never sees.
+    bool TextGoesOn(std::size_t at);
+    std::vector<std::size_t>& ReplacedIn(const ScannedLine& line);
+    void Commit();
+    // The last buffer cut to what it holds, for a decoded file whose units
+    // took less room than its bytes.
+    void Shrink() noexcept;
+
+    std::u16string_view Units(std::size_t at, std::size_t length) const noexcept { return {m_units + at, length}; }
+
+    CQelMSGTable& m_table;
+    CQelMSGLoadListener* m_listener;
+    CNativeFile m_file;
+    TEXT_ENCODING m_encoding = TEXT_ENCODING_NONE;
+    std::vector<CUnitBuffer> m_buffers;
+    std::vector<std::u16string_view> m_pieces;  // each buffer's lines, in file order
+    char16_t* m_units = nullptr;                // the last buffer
+    std::size_t m_capacity = 0;
+    std::size_t m_fill = 0;
+    std::size_t m_oddByte = 0;  // a UTF-16 file's byte read beyond m_fill
+    std::unique_ptr<unsigned char[]> m_raw;  // bytes of a decoded form not decoded yet
+    std::size_t m_rawFill = 0;
+    std::optional<LineScanner> m_scanner;
+    bool m_inputDone = false;
+    bool m_readFailed = false;
+    // The entries read, by the table's partition, so that the table takes
+    // one partition at a time.
+    std::vector<std::vector<CQelMSGTable::Pending>> m_pending;
+    unsigned m_partitionBits = 0;
+    std::uint32_t m_entries = 0;
+    // For a listener.
+    CQelMSGLineFacts m_facts;
+    std::unique_ptr<Replacements> m_replaced;
+    std::size_t m_replacedNext = 0;  // the first of m_replaced not yet passed
+    std::u16string m_lineCopy;       // a line as read, while its text is undone in place
+    std::u16string m_marked;
+};
+
+void Loading::File(const CString& path) {
+    if (!Open(path)) {
+        if (m_listener) m_listener->OnFileSkipped(path, GetLastError());
+        return;
+    }
+    bool decoded = m_encoding == TEXT_ENCODING_UTF8 || m_encoding == TEXT_ENCODING_UTF32BE;
+    if (m_listener && decoded) m_replaced = std::make_unique<Replacements>();
+    if (m_listener) m_listener->OnFileStarted(path);
+    try {
+        std::size_t capacity = FirstCapacity();
+        if (!m_listener) SortByPartition(capacity);
+        NewBuffer(capacity);
+        do {
+            Read();
+            Scan();
+        } while (!m_inputDone && !m_scanner->Ended());
+    } catch (...) {
+        // What was read before the failure stays in the table.
+        Commit();
+        throw;
+    }
+    Commit();
+}
+
+bool Loading::Open(const CString& path) {
+    if (!m_file.OpenForRead(path)) return false;
+    // One opening serves the mark and the text, so both come from one file.
+    if (!ReadByteOrderMark(m_file, m_encoding)) return false;
+    return m_encoding != TEXT_ENCODING_NONE || Fail(ERROR_BAD_FORMAT);
+}
+
+std::size_t Loading::FirstCapacity() const noexcept {
+    std::uint64_t mark = m_encoding == TEXT_ENCODING_UTF8 ? 3 : m_encoding == TEXT_ENCODING_UTF32BE ? 4 : 2;
+    std::uint64_t bytes = m_file.GetSize() > mark ? m_file.GetSize() - mark : 0;
+    // The most units the bytes can give: UTF-8 one a byte, the others one for two bytes.
+    std::uint64_t units = m_encoding == TEXT_ENCODING_UTF8 ? bytes : bytes / 2;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(units, SIZE_MAX / 4)) + kSlack;
+}
+
+void Loading::SortByPartition(std::size_t units) {
+    // Lines of real files run to some 60 units; fewer make more entries,
+    // which only grow the lists.
+    std::size_t entries = units / 48;
+    m_partitionBits = m_table.PartitionBitsFor(entries);
+    m_pending.resize(std::size_t{1} << m_partitionBits);
+    for (auto& part : m_pending) part.reserve(entries / m_pending.size() + entries / m_pending.size() / 4 + 16);
+}
+
+void Loading::NewBuffer(std::size_t capacity) {
+    std::size_t from = m_scanner ? m_scanner->Position() : 0;
+    std::size_t keep = m_fill - from;
+    CUnitBuffer fresh = AllocateUnitBuffer(capacity);
+    if (m_units) std::memcpy(fresh.get(), m_units + from, keep * sizeof(char16_t) + m_oddByte);
+    m_buffers.reserve(m_buffers.size() + 1);
+    m_pieces.reserve(m_pieces.size() + 1);
+    if (m_units && from == 0) {
+        // No line was read whole from the last one: nothing views it.
+        m_buffers.back() = std::move(fresh);
+    } else {
+        if (m_units) m_pieces.back() = Units(0, from);
+        m_buffers.push_back(std::move(fresh));
+        m_pieces.emplace_back();
+    }
+    m_units = m_buffers.back().get();
+    m_capacity = capacity;
+    m_fill = keep;
+    m_scanner.emplace(m_units);
+    if (m_replaced) {
+        std::vector<std::uint64_t>& at = m_replaced->at;
+        at.erase(at.begin(), std::lower_bound(at.begin(), at.end(), from));
+        for (std::uint64_t& place : at) place -= from;
+        m_replacedNext = 0;
+    }
+}
+
+void Loading::Read() {
+    if (m_encoding == TEXT_ENCODING_UTF16LE || m_encoding == TEXT_ENCODING_UTF16BE) {
+        ReadUtf16();
+    } else {
+        ReadDecoded();
+    }
+}
+
+void Loading::ReadUtf16() {
+    if ((m_capacity - m_fill) * 2 <= m_oddByte) Grow();
+    std::size_t want = std::min((m_capacity - m_fill) * 2 - m_oddByte, kPieceBytes);
+    std::ptrdiff_t got = m_file.Read(reinterpret_cast<unsigned char*>(m_units + m_fill) + m_oddByte, want);
+    if (got < 0) {
+        m_readFailed = m_inputDone = true;
+        return;
+    }
+    std::size_t bytes = m_oddByte + static_cast<std::size_t>(got);
+    bool bigEndian = m_encoding == TEXT_ENCODING_UTF16BE;
+    if (bigEndian != (std::endian::native == std::endian::big)) SwapUnits(m_units + m_fill, bytes / 2);
+    m_fill += bytes / 2;
+    // A single byte left over at the end is ignored.
+    m_oddByte = bytes % 2;
+    if (static_cast<std::size_t>(got) < want) m_inputDone = true;
+}
+
+void Loading::ReadDecoded() {
+    if (!m_raw) m_raw.reset(new unsigned char[kPieceBytes]);
+    // UTF-8 yields at most one unit a byte and UTF-32 two units for four
+    // bytes, so the bytes read never give more units than there is room for.
+    auto room = [this] { return (m_capacity - m_fill) * (m_encoding == TEXT_ENCODING_UTF8 ? 1 : 2); };
+    if (room() <= m_rawFill + 4) Grow();
+    std::size_t want = std::min(kPieceBytes, room()) - m_rawFill;
+    std::ptrdiff_t got = m_file.Read(m_raw.get() + m_rawFill, want);
+    if (got < 0) {
+        m_readFailed = true;
+        got = 0;
+    }
+    bool final = static_cast<std::size_t>(got) < want;
+    std::size_t have = m_rawFill + static_cast<std::size_t>(got);
+    char16_t* out = m_units + m_fill;
+    if (m_replaced) m_replaced->units = m_units;
+    std::size_t used = m_encoding == TEXT_ENCODING_UTF8 ? DecodeUtf8(m_raw.get(), have, final, out, m_replaced.get())
+                                                         : DecodeUtf32BE(m_raw.get(), have, out, m_replaced.get());
+    // A cut sequence waits for the next piece; at the end it is dropped.
+    m_rawFill = final ? 0 : have - used;
+    std::memmove(m_raw.get(), m_raw.get() + used, m_rawFill);
+    m_fill = static_cast<std::size_t>(out - m_units);
+    if (final) m_inputDone = true;
+}
+
+void Loading::Scan() {
+    if (m_readFailed) {
+        // A read error cut the last line short: it is not the file's last line.
+        std::size_t from = m_scanner->Position();
+        std::size_t feed = Units(from, m_fill - from).rfind(u'\n');
+        m_fill = feed == std::u16string_view::npos ? from : from + feed + 1;
+    }
+    m_scanner->Extend(m_fill, m_inputDone);
+    ScannedLine line;
+    while (m_scanner->Next(line)) {
+        if (m_listener) {
+            Tell(line);
+        } else {
+            Take(line);
+        }
+    }
+}
+
+// A key or text longer than a CString can hold could never be returned.
+void checkLengths(const ScannedLine& line) {
+    auto limit = static_cast<std::size_t>(CString::kMaxLength);
+    if (line.keyLength > limit || line.textLength > limit) AfxThrowMemoryException();
+}
+
+std::u16string_view Loading::Text(const ScannedLine& line) {
+    std::u16string_view written = Units(line.text, line.textLength);
+    if (!line.escaped) return written;
+    // A key after "/**/" may share units with the text: it is left as it is.
+    bool sharesKey = line.text < line.key + line.keyLength && line.key < line.text + line.textLength;
+    char16_t* out = sharesKey ? m_table.Allocate(line.textLength) : m_units + line.text;
+    return {out, Unescape(written, out)};
+}
+
+void Loading::Take(const ScannedLine& line) {
+    if (!line.IsEntry()) return;
+    checkLengths(line);
+    std::u16string_view key = Units(line.key, line.keyLength);
+    std::u16string_view text = line.reference ? Units(line.text, line.textLength) : Text(line);
+    if (m_entries == UINT32_MAX) AfxThrowMemoryException();
+    std::uint64_t hash = m_table.Hash(key);
+    m_pending[CQelMSGTable::PartitionIndex(hash, m_partitionBits)].push_back(
+        {key.data(), text.data(), static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(text.size()),
+         hash, m_entries++, line.reference});
+}
+
+bool Loading::TextGoesOn(std::size_t at) {
+    unsigned char next = 0;
+    return at + 1 < m_fill || m_rawFill > 0 || (!m_inputDone && m_file.Read(&next, 1) == 1);
+}
+
+std::vector<std::size_t>& Loading::ReplacedIn(const ScannedLine& line) {
+    m_facts.replaced.clear();
+    if (!m_replaced) return m_facts.replaced;
+    std::vector<std::uint64_t>& at = m_replaced->at;
+    std::size_t i = m_replacedNext;
+    for (; i < at.size() && at[i] < line.next; ++i) {
+        if (at[i] >= line.start && at[i] < line.start + line.length) m_facts.replaced.push_back(at[i] - line.start);
+    }
+    m_replacedNext = i;
+    if (i > 4096 && i * 2 > at.size()) {
+        at.erase(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(i));
+        m_replacedNext = 0;
+    }
+    return m_facts.replaced;
+}
+
+void Loading::Tell(const ScannedLine& line) {
+    // A U+FFFF at the start of a line is told, on an empty line, only when
+    // the file goes on after it.
+    bool textEnded = line.endsText && TextGoesOn(line.next);
+    if (line.endsText && line.length == 0 && !line.cut && !textEnded) return;
+    m_facts.number += 1;
+    m_facts.form = line.form;
+    m_facts.units = Units(line.start, line.length);
+    // The listener sees the line as read, while its text is undone in place.
+    if (line.escaped) m_facts.units = m_lineCopy.assign(m_facts.units);
+    const char16_t* shown = m_facts.units.data();
+    m_facts.cut = line.cut;
+    m_facts.textEnded = textEnded;
+    ReplacedIn(line);
+    m_listener->OnLine(m_facts);
+    if (!line.IsEntry()) return;
+    checkLengths(line);
+    std::u16string_view key(shown + (line.key - line.start), line.keyLength);
+    std::u16string_view written(shown + (line.text - line.start), line.textLength);
+    std::u16string_view stored = Units(line.key, line.keyLength);
+    std::uint64_t hash = m_table.Hash(stored);
+    CQelMSGEntryFacts told{key, written, {}, {}, line.reference, false, false};
+    if (line.reference) {
+        CQelMSGTable::Added added = m_table.AddOneReference(stored, hash, Units(line.text, line.textLength));
+        told.added = added.added;
+        told.resolved = added.resolved;
+        if (added.added || added.resolved) {
+            told.text = added.text;
+        } else {
+            told.text = m_marked.assign(written).append(kUnregistered);
+        }
+        if (added.added) told.storedKey = added.key;
+    } else {
+        std::u16string_view text = Text(line);
+        CQelMSGTable::Added added = m_table.AddOne(stored, hash, text);
+        told.added = added.added;
+        told.text = added.added ? added.text : text;
+        if (added.added) told.storedKey = added.key;
+    }
+    m_listener->OnEntry(m_facts, told);
+}
+
+void Loading::Commit() {
+    if (m_units) m_pieces.back() = Units(0, m_fill);
+    if (!m_listener && m_entries == 0) return;  // nothing views the units
+    if (!m_listener) Shrink();
+    m_table.ReserveKept(m_buffers.size());
+    for (CUnitBuffer& buffer : m_buffers) m_table.Keep(std::move(buffer));
+    m_buffers.clear();
+    if (!m_listener) m_table.AddFile(m_pending, m_partitionBits, m_pieces);
+}
+
+void Loading::Shrink() noexcept {
+    if (m_capacity - m_fill <= m_fill / 8 + kMinUnits) return;
+    char16_t* old = m_units;
+    CUnitBuffer cut;
+    try {
+        cut = AllocateUnitBuffer(m_fill);
+    } catch (...) {
+        return;  // the larger buffer does as well
+    }
+    std::memcpy(cut.get(), old, m_fill * sizeof(char16_t));
+    auto moved = [&](const char16_t*& p) {
+        if (p >= old && p <= old + m_fill) p = cut.get() + (p - old);
+    };
+    for (auto& part : m_pending) {
+        for (CQelMSGTable::Pending& e : part) {
+            moved(e.key);
+            moved(e.text);
+        }
+    }
+    m_units = cut.get();
+    m_buffers.back() = std::move(cut);
+    m_pieces.back() = Units(0, m_fill);
+    m_capacity = m_fill;
+}
+
+}  // namespace
+
+void LoadMessageFile(CQelMSGTable& table, const CString& path, CQelMSGLoadListener* listener) {
+    Loading loading(table, listener);
+    loading.File(path);
+}
+
+}  // namespace qelmsg
