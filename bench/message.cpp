@@ -1,5 +1,6 @@
 // Message table benchmarks: loading, lookups of present and absent keys and
-// memory per entry, beside a plain unordered_map loader and GNU gettext, on
+// memory per entry, beside a plain unordered_map loader, a read of the file
+// from the page cache and GNU gettext, on
 // generated files of 10k, 100k and 1M entries, all in one run.
 #include "BenchSupport.h"
 #include "Corpus.h"
@@ -12,6 +13,8 @@
 #include <libintl.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -166,6 +169,25 @@ void LoadReference(benchmark::State& state, const Dataset* data) {
     ReportLoad(state, *data);
 }
 
+// The file read into one buffer with read(), from the page cache: what a
+// load at memory speed would cost.
+void LoadPageCache(benchmark::State& state, const Dataset* data) {
+    std::unique_ptr<char[]> buffer(new char[data->fileBytes]);
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        int fd = ::open(data->messagePath.c_str(), O_RDONLY);
+        bench::Require(fd >= 0, "cannot open " + data->messagePath);
+        std::uint64_t got = 0;
+        for (ssize_t n; got < data->fileBytes && (n = ::read(fd, buffer.get() + got, data->fileBytes - got)) > 0;) {
+            got += static_cast<std::uint64_t>(n);
+        }
+        ::close(fd);
+        bench::Require(got == data->fileBytes, "short read of " + data->messagePath);
+        state.SetIterationTime(Seconds(start));
+    }
+    ReportLoad(state, *data);
+}
+
 void MemoryParser(benchmark::State& state, const Dataset* data) {
     CString path = CString::FromUtf8(data->messagePath);
     for (auto _ : state) {
@@ -270,6 +292,9 @@ void RegisterSize(Dataset* data) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(Name("load", "reference", data).c_str(), LoadReference, data)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(Name("load", "pagecache", data).c_str(), LoadPageCache, data)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(Name("memory", "parser", data).c_str(), MemoryParser, data)->Iterations(1);

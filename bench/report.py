@@ -13,7 +13,8 @@ from collections import defaultdict
 # (group, ours, peer, the most the ratio ours/peer may be or None for a
 # figure shown for context, what it means)
 TARGETS = [
-    ("load", "parser", "reference", 1 / 3, "Load time vs the reference loader"),
+    ("load", "parser", "reference", 0.12, "Load time vs the reference loader"),
+    ("load", "parser", "pagecache", None, "Load time vs a read of the same file from the page cache"),
     ("present", "parser", "reference", 0.6, "GetValue present vs reference lookup + copy"),
     ("present", "parser", "gettext", 0.3, "GetValue present vs gettext()"),
     ("present", "function", "reference", 0.6, "CQelMSGFunction::GetValue present vs reference"),
@@ -32,7 +33,7 @@ TARGETS = [
     ("translator", "check", "get", None, "ilanguage check vs ilanguage get (Load as a command)"),
     ("translator", "compare", "get", None, "ilanguage compare vs ilanguage get"),
 ]
-MEMORY_LIMIT = 180  # bytes per entry after Load
+MEMORY_LIMIT = 160  # bytes per entry after Load
 AMPLIFICATION_LIMIT = 10  # heap after Load of the reference amplification file, per byte of the file
 TARGET_SIZES = ("100000", "1000000")  # entries; lines and the copies run one size only
 ONE_SIZE_GROUPS = ("lines", "copy", "sparse")

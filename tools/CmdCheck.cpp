@@ -316,7 +316,7 @@ private:
         std::u16string_view key = entry.storedKey;
         m_entries.push_back({key.data(), entry.text.data(), static_cast<std::uint32_t>(key.size()),
                              static_cast<std::uint32_t>(entry.text.size()), place, place,
-                             HashUnits(key, m_seed, [](char16_t c) { return CString::FoldCase(c); })});
+                             qelmsg::HashUnits(key, m_seed, [](char16_t c) { return CString::FoldCase(c); })});
         m_firsts.Add(m_entries.size() - 1);
         return m_entries.size() - 1;
     }
@@ -369,29 +369,24 @@ private:
         while (last > 0 && CString::IsWhiteSpace(units[last - 1])) --last;
         bool loneQuote = false;
         std::size_t loneQuoteAt = 0;  // the first quote that is not doubled
-        bool marked = AnyUnit(written, [](char16_t c) { return c == u'"' || c == u'\\'; });
         std::size_t wordStart = 0;
         std::size_t scanned = 0;  // white space is looked for up to here, only where a backslash needs it
-        for (std::size_t i = 0; marked && i < written.size(); ++i) {
-            char16_t c = written[i];
-            if (c != u'"' && c != u'\\') continue;
+        bool marked = AnyUnit(written, [](char16_t c) { return c == u'"' || c == u'\\'; });
+        if (marked) qelmsg::ForEachEscape(written, [&](qelmsg::Escape escape, std::size_t i) {
             char16_t next = i + 1 < written.size() ? written[i + 1] : 0;
-            if (c == u'"') {
-                if (next == u'"') ++i;
-                else if (!loneQuote) {
+            if (written[i] == u'"') {
+                if (escape == qelmsg::Escape::kKeptQuote && !loneQuote) {
                     loneQuote = true;
                     loneQuoteAt = i;
                 }
-                continue;
+                return;
             }
-            if (i + 1 == written.size()) continue;
+            if (i + 1 == written.size() || next == u'\\') return;
             for (; scanned < i; ++scanned) {
                 if (CString::IsWhiteSpace(written[scanned])) wordStart = scanned + 1;
             }
             bool path = looksLikePath(written.substr(wordStart, i - wordStart + 1));
-            if (next == u'\\') {
-                ++i;
-            } else if (next == u'n' || next == u't' || next == u'r') {
+            if (escape == qelmsg::Escape::kUndone) {
                 if (path) {
                     const char* stands = next == u'n' ? "a line feed" : next == u't' ? "a tab" : "a carriage return";
                     Add(line, start + i, false,
@@ -399,13 +394,12 @@ private:
                             stands + "; write \\\\ for a backslash",
                         "path-escape");
                 }
-                ++i;
             } else if (!path) {
                 Add(line, start + i, false,
                     "unknown escape \\" + shown(written.substr(i + 1, 1)) + ": the backslash is kept as it stands",
                     "unknown-escape");
             }
-        }
+        });
         bool closed = end < last && units[end] == u'"';
         if (end == last && start > 0 && start == last) {
             Add(line, start - 1, true, "the text has no closing quote", "no-closing-quote");
@@ -539,7 +533,7 @@ private:
         }
     }
 
-    std::uint64_t m_seed = RandomSeed();
+    std::uint64_t m_seed = qelmsg::RandomSeed(this);
     ColumnCounter m_columns;
     std::size_t m_file = 0;
     std::vector<Finding> m_line;  // the findings of the line being read

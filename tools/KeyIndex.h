@@ -47,7 +47,7 @@ private:
         std::uint32_t entry = 0;  // the entry's number + 1; 0 when free
     };
 
-    std::uint64_t Hash(std::u16string_view key) const { return HashUnits(key, m_seed, [](char16_t c) { return c; }); }
+    std::uint64_t Hash(std::u16string_view key) const { return qelmsg::HashUnits(key, m_seed); }
     void Place(std::size_t entry, std::uint64_t h) {
         std::size_t mask = m_slots.size() - 1;
         std::size_t at = h & mask;
@@ -66,7 +66,7 @@ private:
     }
 
     KeyOf m_keyOf;
-    std::uint64_t m_seed = RandomSeed();
+    std::uint64_t m_seed = qelmsg::RandomSeed(this);
     std::vector<Slot> m_slots;
     std::size_t m_count = 0;
 };

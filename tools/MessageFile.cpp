@@ -6,24 +6,13 @@
 #include "Reasons.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <random>
 
 namespace ilanguage {
 
-std::uint64_t RandomSeed() {
-    try {
-        std::random_device source;
-        return static_cast<std::uint64_t>(source()) << 32 ^ source();
-    } catch (...) {
-        return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    }
-}
-
 std::size_t SeededHash::operator()(std::u16string_view units) const noexcept {
-    static const std::uint64_t seed = RandomSeed();
-    return static_cast<std::size_t>(HashUnits(units, seed, [](char16_t c) { return c; }));
+    static const std::uint64_t seed = qelmsg::RandomSeed(&seed);
+    return static_cast<std::size_t>(qelmsg::HashUnits(units, seed));
 }
 
 // The keys, for Find: the file's keys are unique, each entry a key's first definition.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CQelMSGParser.h"
+#include "MessageSyntax.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,29 +16,6 @@
 #include <vector>
 
 namespace ilanguage {
-
-// A seed for the commands' own hashes, from the system's random source (the
-// clock without one), so that no file can be made to collide in every run.
-std::uint64_t RandomSeed();
-
-// A seeded hash of units, four mixed in at a time, each first turned by map:
-// the units as they are, or CString::FoldCase for keys equal but for case.
-template <class Map>
-std::uint64_t HashUnits(std::u16string_view units, std::uint64_t seed, Map map) {
-    auto word = [&](std::size_t at, std::size_t count) {
-        std::uint64_t w = 0;
-        for (std::size_t k = 0; k < count; ++k) w |= std::uint64_t{map(units[at + k])} << (16 * k);
-        return w;
-    };
-    std::uint64_t h = seed ^ units.size();
-    std::size_t i = 0;
-    for (; i + 4 <= units.size(); i += 4) {
-        h = (h ^ word(i, 4)) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 29;
-    }
-    h = (h ^ word(i, units.size() - i)) * 0x9E3779B97F4A7C15ull;
-    return h ^ h >> 32;
-}
 
 // The hash of the commands' maps and sets keyed by outside text (keys,
 // msgctxt): seeded once a process, so that crafted keys cannot all collide.

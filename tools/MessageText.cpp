@@ -8,22 +8,22 @@
 namespace ilanguage {
 
 std::u16string EntryLine(std::u16string_view key, std::u16string_view text) {
-    std::u16string line;
-    bool comment = key.starts_with(u";") || key.starts_with(u"//");
-    if (comment || key.find(u"/**/") != std::u16string_view::npos) line = u"/**/";
-    line.append(key).append(u" = \"");
-    for (char16_t c : text) {
-        switch (c) {
-            case u'\\': line += u"\\\\"; break;
-            case u'\n': line += u"\\n"; break;
-            case u'\t': line += u"\\t"; break;
-            case u'\r': line += u"\\r"; break;
-            case u'"': line += u"\"\""; break;
-            default: line += c;
-        }
-    }
+    std::u16string line(key);
+    line.append(u" = \"");
+    qelmsg::AppendEscaped(line, text);
     line += u'"';
-    return line;
+    // A key that would start a comment, or holds the marker, gets the marker
+    // in front, when that makes the line read back as this key.
+    auto readsBack = [&](std::u16string_view written, std::size_t at) {
+        qelmsg::ScannedLine read = qelmsg::ScanOneLine(written);
+        return read.form == CQelMSGLineForm::kEntry && written.substr(read.key, read.keyLength) == key &&
+               read.text == at;
+    };
+    std::size_t textAt = key.size() + 4;
+    if (readsBack(line, textAt)) return line;
+    std::u16string marked(qelmsg::kKeyMarker);
+    marked.append(line);
+    return readsBack(marked, textAt + qelmsg::kKeyMarker.size()) ? marked : line;
 }
 
 static bool isDigit(char16_t c) {

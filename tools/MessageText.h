@@ -3,6 +3,7 @@
 // must keep (placeholders, escaped characters, accelerator, shortcut).
 #pragma once
 
+#include "MessageSyntax.h"
 #include "Utf16.h"
 
 #include <cstddef>
@@ -13,8 +14,7 @@
 
 namespace ilanguage {
 
-// What a lookup of a key no file defines appends to the key.
-inline constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
+using qelmsg::kUnregistered;
 
 // Where the first lone surrogate (half a pair, without its other half) at
 // or after from stands, or npos: it is no character, and UTF-8 cannot hold it.

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
+// Below this, the alignment would cost more memory than large pages save time.
+constexpr std::size_t kLargeBuffer = std::size_t{64} << 20;
 
 }  // namespace
 
@@ -17,11 +19,9 @@ CUnitBuffer AllocateUnitBuffer(std::size_t count) {
     if (count > SIZE_MAX / sizeof(char16_t) - kLargePage) AfxThrowMemoryException();
     std::size_t bytes = count * sizeof(char16_t);
     void* block = nullptr;
-    if (bytes < kLargePage) {
+    if (bytes < kLargeBuffer) {
         block = std::malloc(bytes);
     } else {
-        // A whole number of large pages, so that none is shared with other memory.
-        bytes = (bytes + kLargePage - 1) & ~(kLargePage - 1);
         if (::posix_memalign(&block, kLargePage, bytes) != 0) block = nullptr;
         // Only advice: where large pages are off, the buffer still works.
         if (block) g_systemCalls.madvise(block, bytes, MADV_HUGEPAGE);

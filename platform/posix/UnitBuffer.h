@@ -1,6 +1,6 @@
 // Large buffers of UTF-16 units that live until their owner lets them go:
 // aligned to the system's large pages and marked for them, so that filling
-// one costs a page fault every 2 MB instead of every 4 kB.
+// a large one costs a page fault every 2 MB instead of every 4 kB.
 #pragma once
 
 #include <cstddef>

@@ -6,9 +6,7 @@
 #include "MessageSyntax.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <random>
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #  include <emmintrin.h>
@@ -26,24 +24,6 @@ constexpr std::size_t kArenaBlock = 64 * 1024;
 // A group holds at most 14 of its 16 slots, so that a search of an absent
 // key mostly ends in the first group.
 constexpr std::size_t kGroupFill = 14;
-
-std::uint64_t mix(std::uint64_t h) noexcept {
-    h ^= h >> 29;
-    h *= 0x94D049BB133111EBull;
-    h ^= h >> 32;
-    return h;
-}
-
-// A new seed for each table, from the system's random source when it has one.
-std::uint64_t newSeed(const void* table) noexcept {
-    try {
-        std::random_device source;
-        return static_cast<std::uint64_t>(source()) << 32 ^ source();
-    } catch (...) {
-        auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        return mix(static_cast<std::uint64_t>(now) ^ reinterpret_cast<std::uintptr_t>(table));
-    }
-}
 
 // The tag byte of a hash, never 0 (a free slot), from bits the partition
 // and the group do not use.
@@ -92,25 +72,9 @@ std::pair<std::size_t, const char16_t*> placeIn(const char16_t* key, const std::
 
 }  // namespace
 
-CQelMSGTable::CQelMSGTable() : m_seed(newSeed(this)), m_partitions(1) {}
+CQelMSGTable::CQelMSGTable() : m_seed(qelmsg::RandomSeed(this)), m_partitions(1) {}
 
-std::uint64_t CQelMSGTable::Hash(std::u16string_view key) const noexcept {
-    const char16_t* p = key.data();
-    std::size_t n = key.size();
-    std::uint64_t h = m_seed ^ (n * 0xBF58476D1CE4E5B9ull);
-    for (; n >= 4; n -= 4, p += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    }
-    if (n > 0) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, n * sizeof(char16_t));
-        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-    }
-    return mix(h);
-}
+std::uint64_t CQelMSGTable::Hash(std::u16string_view key) const noexcept { return qelmsg::HashUnits(key, m_seed); }
 
 std::uint64_t CQelMSGTable::Pack(const char16_t* units, std::size_t length, bool marked) {
     auto address = reinterpret_cast<std::uintptr_t>(units);

@@ -5,7 +5,9 @@
 #include "CString.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <random>
 
 #if defined(__x86_64__)
 #  include <immintrin.h>
@@ -115,19 +117,6 @@ MaskFunction chosenMasker() noexcept {
 #endif
 
 bool isBlank(char16_t c) noexcept { return CString::IsWhiteSpace(c); }
-
-char16_t escaped(char16_t c, char16_t next) noexcept {
-    if (c == u'\\') {
-        switch (next) {
-            case u'\\': return u'\\';
-            case u'n': return u'\n';
-            case u't': return u'\t';
-            case u'r': return u'\r';
-            default: return 0;
-        }
-    }
-    return c == u'"' && next == u'"' ? u'"' : 0;
-}
 
 }  // namespace
 
@@ -274,24 +263,34 @@ std::size_t Unescape(std::u16string_view text, char16_t* out) noexcept {
     std::size_t o = 0;
     for (std::size_t i = 0; i < n; ++i) {
         char16_t c = in[i];
-        char16_t unit = i + 1 < n ? escaped(c, in[i + 1]) : 0;
+        char16_t unit = i + 1 < n ? EscapedUnit(c, in[i + 1]) : 0;
         if (unit != 0) ++i;
         out[o++] = unit != 0 ? unit : c;
     }
     return o;
 }
 
-std::vector<std::size_t> KeptBackslashes(std::u16string_view text) {
-    std::vector<std::size_t> kept;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char16_t next = i + 1 < text.size() ? text[i + 1] : 0;
-        if (escaped(text[i], next) != 0) {
-            ++i;
-        } else if (text[i] == u'\\') {
-            kept.push_back(i);
+std::uint64_t RandomSeed(const void* at) noexcept {
+    try {
+        std::random_device source;
+        return static_cast<std::uint64_t>(source()) << 32 ^ source();
+    } catch (...) {
+        auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        return HashUnits({}, static_cast<std::uint64_t>(now) ^ reinterpret_cast<std::uintptr_t>(at));
+    }
+}
+
+void AppendEscaped(std::u16string& out, std::u16string_view text) {
+    for (char16_t c : text) {
+        switch (c) {
+            case u'\\': out += u"\\\\"; break;
+            case u'\n': out += u"\\n"; break;
+            case u'\t': out += u"\\t"; break;
+            case u'\r': out += u"\\r"; break;
+            case u'"': out += u"\"\""; break;
+            default: out += c;
         }
     }
-    return kept;
 }
 
 ScannedLine ScanOneLine(std::u16string_view line) {

@@ -85,13 +85,73 @@ private:
     bool m_ended = false;
 };
 
-// Undoes the escapes of a quoted text in one pass, left to right: \\ \n \t
-// \r and "" each become one unit; any other backslash or quote stays. out
-// may be text itself (the result is never longer). Returns the units written.
+// The escapes of a quoted text: \\ \n \t \r and "" each stand for one
+// unit, which this gives for a unit and the one after it; 0 when the two
+// are no escape (any other backslash or quote stays as it stands).
+inline char16_t EscapedUnit(char16_t c, char16_t next) noexcept {
+    if (c == u'\\') {
+        switch (next) {
+            case u'\\': return u'\\';
+            case u'n': return u'\n';
+            case u't': return u'\t';
+            case u'r': return u'\r';
+            default: return 0;
+        }
+    }
+    return c == u'"' && next == u'"' ? u'"' : 0;
+}
+
+// What the one pass over a quoted text, left to right, meets at each
+// backslash or quote: an escape it undoes, or a unit it keeps as it stands.
+enum class Escape { kUndone, kKeptBackslash, kKeptQuote };
+template <class Visit>
+void ForEachEscape(std::u16string_view text, Visit visit) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c != u'\\' && c != u'"') continue;
+        char16_t next = i + 1 < text.size() ? text[i + 1] : 0;
+        if (EscapedUnit(c, next) != 0) {
+            visit(Escape::kUndone, i);
+            ++i;
+        } else {
+            visit(c == u'\\' ? Escape::kKeptBackslash : Escape::kKeptQuote, i);
+        }
+    }
+}
+
+// Undoes the escapes in that one pass. out may be text itself (the result
+// is never longer). Returns the units written.
 std::size_t Unescape(std::u16string_view text, char16_t* out) noexcept;
-// The escapes Load does not undo: each backslash it keeps as it stands,
-// by its position in text.
-std::vector<std::size_t> KeptBackslashes(std::u16string_view text);
+// Appends text written so that Unescape gives it back.
+void AppendEscaped(std::u16string& out, std::u16string_view text);
+
+// A seeded hash of units, four mixed in at a time, each first turned by map
+// (the units as they are, or folded for keys equal but for case): seeded,
+// so that no file can be made to collide in every run.
+template <class Map>
+std::uint64_t HashUnits(std::u16string_view units, std::uint64_t seed, Map map) noexcept {
+    auto word = [&](std::size_t at, std::size_t count) {
+        std::uint64_t w = 0;
+        for (std::size_t k = 0; k < count; ++k) w |= std::uint64_t{map(units[at + k])} << (16 * k);
+        return w;
+    };
+    std::uint64_t h = seed ^ (units.size() * 0xBF58476D1CE4E5B9ull);
+    std::size_t i = 0;
+    for (; i + 4 <= units.size(); i += 4) {
+        h = (h ^ word(i, 4)) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    h = (h ^ word(i, units.size() - i)) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    h *= 0x94D049BB133111EBull;
+    return h ^ h >> 32;
+}
+// A seed for such hashes, from the system's random source (the clock and
+// where at, without one).
+std::uint64_t RandomSeed(const void* at) noexcept;
+inline std::uint64_t HashUnits(std::u16string_view units, std::uint64_t seed) noexcept {
+    return HashUnits(units, seed, [](char16_t c) { return c; });
+}
 
 // The form a single line takes (no line feed in it), with the spans
 // counted from its start: for a caller that has one line, not a file.
