@@ -249,65 +249,18 @@ std::u16string utf16File(const std::vector<Imported>& entries) {
     return out;
 }
 
-bool writeUtf16(const std::string& path, std::u16string_view text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    std::string bytes = Utf16LeBytes(text);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file.flush());
-}
-
-// What Load read from each line of a file written by utf16File: line n+1
-// holds entry n.
-struct LineKeys : CQelMSGLoadListener {
-    std::vector<std::u16string> keys;
-    std::vector<bool> added;
-    void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override {
-        if (line.number > keys.size()) {
-            keys.resize(line.number);
-            added.resize(line.number);
-        }
-        keys[line.number - 1] = entry.key;
-        added[line.number - 1] = entry.added;
-    }
-};
-
-// The library reads the entries back, and what does not load as the PO
-// says is left out: a key that reads as another, or a text that differs.
-// A line that a wrongly read one shadowed is read again without it.
+// Leaves out each entry whose line would not read back as the PO says: a
+// key that reads as another, or a text that differs. What is kept reads back
+// line by line, so no kept line can shadow another.
 template <class Refuse>
-bool keepReadable(std::vector<Imported>& entries, Refuse refuse) {
-    for (int round = 0;; ++round) {
-        ScratchFile scratch;
-        if (scratch.path.empty() || !writeUtf16(scratch.path, utf16File(entries))) return false;
-        CQelMSGParser table;
-        table.AddPath(Argument(scratch.path));
-        LineKeys read;
-        table.Load(read);
-        read.keys.resize(entries.size());
-        read.added.resize(entries.size());
-        std::vector<Imported> kept;
-        bool shadowed = false;
-        bool changed = false;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            Imported& e = entries[i];
-            bool sameKey = read.keys[i] == e.key;
-            if (sameKey && !read.added[i] && round < 2) {
-                shadowed = true;
-                kept.push_back(std::move(e));
-                continue;
-            }
-            if (!sameKey || !read.added[i] || table.GetValue(CString(std::u16string_view(e.key))).View() != e.text) {
-                refuse(e.line, "key " + shownKey(e.key) +
-                                   " cannot be written so that it reads back as the PO says (blanks or '=' at its "
-                                   "ends, or /**/ in it?)");
-                changed = true;
-                continue;
-            }
-            kept.push_back(std::move(e));
-        }
-        entries = std::move(kept);
-        if (!changed || !shadowed) return true;
-    }
+void keepReadable(std::vector<Imported>& entries, Refuse refuse) {
+    std::erase_if(entries, [&](const Imported& e) {
+        if (ReadsBackAs(EntryLine(e.key, e.text), e.key, e.text)) return false;
+        refuse(e.line, "key " + shownKey(e.key) +
+                           " cannot be written so that it reads back as the PO says (blanks or '=' at its ends, or "
+                           "/**/ in it?)");
+        return true;
+    });
 }
 
 // Whether a PO string line holds an escape that stands for a NUL (\0, \00,
@@ -479,7 +432,7 @@ int runImport(const Invocation& invocation) {
         if (keys.insert(e.key).second) kept.push_back(std::move(e));
         else refuse(e.line, "key " + shownKey(e.key) + " is given again");
     }
-    if (!keepReadable(kept, refuse)) return Fail(invocation, "cannot write a temporary file");
+    keepReadable(kept, refuse);
     PrintUtf16(utf16File(kept));
     if (untranslated + fuzzy + refused > 0) {
         std::fprintf(stderr, "ilanguage: import: %zu written; left out: %d untranslated, %d fuzzy, %d in error\n",

@@ -7,23 +7,26 @@
 
 namespace ilanguage {
 
+bool ReadsBackAs(std::u16string_view line, std::u16string_view key, std::u16string_view text) {
+    qelmsg::ScannedLine read = qelmsg::ScanOneLine(line);
+    if (read.form != CQelMSGLineForm::kEntry || line.substr(read.key, read.keyLength) != key) return false;
+    std::u16string_view written = line.substr(read.text, read.textLength);
+    std::u16string loaded(written.size(), u'\0');
+    loaded.resize(qelmsg::Unescape(written, loaded.data()));
+    return loaded == text;
+}
+
 std::u16string EntryLine(std::u16string_view key, std::u16string_view text) {
     std::u16string line(key);
     line.append(u" = \"");
     qelmsg::AppendEscaped(line, text);
     line += u'"';
+    if (ReadsBackAs(line, key, text)) return line;
     // A key that would start a comment, or holds the marker, gets the marker
-    // in front, when that makes the line read back as this key.
-    auto readsBack = [&](std::u16string_view written, std::size_t at) {
-        qelmsg::ScannedLine read = qelmsg::ScanOneLine(written);
-        return read.form == CQelMSGLineForm::kEntry && written.substr(read.key, read.keyLength) == key &&
-               read.text == at;
-    };
-    std::size_t textAt = key.size() + 4;
-    if (readsBack(line, textAt)) return line;
+    // in front, when that makes the line read back as this entry.
     std::u16string marked(qelmsg::kKeyMarker);
     marked.append(line);
-    return readsBack(marked, textAt + qelmsg::kKeyMarker.size()) ? marked : line;
+    return ReadsBackAs(marked, key, text) ? marked : line;
 }
 
 static bool isDigit(char16_t c) {

@@ -33,8 +33,11 @@ bool AnyUnit(std::u16string_view text, Test test) {
 
 // The line KEY = "text" that reads back as this entry: the text's escapes are
 // the ones Load undoes in one pass, and a key that holds /**/ or would start
-// a comment gets a leading /**/.
+// a comment gets a leading /**/. No line reads back as a key with blanks or
+// '=' at its ends: ReadsBackAs tells.
 std::u16string EntryLine(std::u16string_view key, std::u16string_view text);
+// Whether Load reads line as the entry key = text.
+bool ReadsBackAs(std::u16string_view line, std::u16string_view key, std::u16string_view text);
 
 struct Span {
     std::size_t start;

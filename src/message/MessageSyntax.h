@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace qelmsg {
@@ -128,11 +130,18 @@ void AppendEscaped(std::u16string& out, std::u16string_view text);
 // A seeded hash of units, four mixed in at a time, each first turned by map
 // (the units as they are, or folded for keys equal but for case): seeded,
 // so that no file can be made to collide in every run.
+struct SameUnit {
+    char16_t operator()(char16_t c) const noexcept { return c; }
+};
 template <class Map>
 std::uint64_t HashUnits(std::u16string_view units, std::uint64_t seed, Map map) noexcept {
     auto word = [&](std::size_t at, std::size_t count) {
         std::uint64_t w = 0;
-        for (std::size_t k = 0; k < count; ++k) w |= std::uint64_t{map(units[at + k])} << (16 * k);
+        if constexpr (std::is_same_v<Map, SameUnit>) {
+            std::memcpy(&w, units.data() + at, count * sizeof(char16_t));  // the units as they lie
+        } else {
+            for (std::size_t k = 0; k < count; ++k) w |= std::uint64_t{map(units[at + k])} << (16 * k);
+        }
         return w;
     };
     std::uint64_t h = seed ^ (units.size() * 0xBF58476D1CE4E5B9ull);
@@ -150,7 +159,7 @@ std::uint64_t HashUnits(std::u16string_view units, std::uint64_t seed, Map map) 
 // where at, without one).
 std::uint64_t RandomSeed(const void* at) noexcept;
 inline std::uint64_t HashUnits(std::u16string_view units, std::uint64_t seed) noexcept {
-    return HashUnits(units, seed, [](char16_t c) { return c; });
+    return HashUnits(units, seed, SameUnit());
 }
 
 // The form a single line takes (no line feed in it), with the spans

@@ -7,3 +7,5 @@ target_compile_definitions(test_tools PRIVATE ILANGUAGE_VERSION="${PROJECT_VERSI
 # Path widths are checked against FreeType's own advances.
 find_package(Freetype REQUIRED)
 target_link_libraries(test_tools PRIVATE Freetype::Freetype)
+# The commands' own rules are tested beside the library's, from their library.
+target_link_libraries(test_tools PRIVATE ilanguage_tools)
