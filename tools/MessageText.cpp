@@ -103,8 +103,7 @@ std::vector<Span> PlaceholderSpans(std::u16string_view text) {
     return found;
 }
 
-// The characters an escape stands for.
-constexpr std::u16string_view kEscaped = u"\n\t\r\\\"";
+using qelmsg::kEscapedUnits;
 
 // An & before a blank is an ampersand in a sentence ("Tom & Jerry"), not a marker.
 static bool marksAccelerator(char16_t next) { return next != u'&' && next != u' ' && next != u'\t' && next != u'\n'; }
@@ -133,13 +132,13 @@ std::size_t ShortcutTab(std::u16string_view text) {
     return text.find(u'\t');
 }
 
-// What each ASCII unit is to the rules: 1 + its place in kEscaped, kStart
+// What each ASCII unit is to the rules: 1 + its place in kEscapedUnits, kStart
 // for what may start a placeholder, kAmpersand; 0 for none.
-constexpr unsigned char kStart = kEscaped.size() + 1;
+constexpr unsigned char kStart = kEscapedUnits.size() + 1;
 constexpr unsigned char kAmpersand = kStart + 1;
 constexpr auto kRuleUnits = [] {
     std::array<unsigned char, 128> kinds{};
-    for (std::size_t i = 0; i < kEscaped.size(); ++i) kinds[kEscaped[i]] = static_cast<unsigned char>(i + 1);
+    for (std::size_t i = 0; i < kEscapedUnits.size(); ++i) kinds[kEscapedUnits[i]] = static_cast<unsigned char>(i + 1);
     kinds['%'] = kinds['{'] = kStart;
     kinds['&'] = kAmpersand;
     return kinds;
@@ -155,7 +154,7 @@ TextRules::TextRules(std::u16string_view text) {
         char16_t c = text[i];
         unsigned kind = c < 128 ? kRuleUnits[c] : 0;
         if (kind == 0) continue;
-        if (kind <= kEscaped.size()) {
+        if (kind <= kEscapedUnits.size()) {
             ++m_escapes[kind - 1];
             tab |= c == u'\t';
         } else if (kind == kStart) {

@@ -192,17 +192,24 @@ unsigned CQelMSGTable::PartitionBitsFor(std::size_t more) const noexcept {
     return std::max(m_partitionBits, partitionBitsFor(m_count + more));
 }
 
-void CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPartition, unsigned bits,
-                           const std::vector<std::u16string_view>& units) {
+std::size_t CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPartition, unsigned bits,
+                                  const std::vector<std::u16string_view>& units) {
+    std::size_t before = m_count;
     if (bits > m_partitionBits) Repartition(bits);
+    // All the room first, so that nothing is added unless all can be. A
+    // partition that holds keys makes room only for the keys it lacks: a
+    // file loaded again must not grow the index.
     std::size_t longOnes = 0;
     std::size_t referenceCount = 0;
     for (std::size_t p = 0; p < byPartition.size(); ++p) {
-        Reserve(m_partitions[p], m_partitions[p].count + byPartition[p].size());
+        Partition& part = m_partitions[p];
+        std::size_t adding = 0;
         for (const Pending& e : byPartition[p]) {
+            adding += part.count == 0 || !SlotOf({e.key, e.keyLength}, e.hash);
             longOnes += (e.keyLength >= kPending) + (e.textLength >= kPending);
             referenceCount += e.reference;
         }
+        Reserve(part, part.count + adding);
     }
     m_long.reserve(m_long.size() + longOnes);
     struct Won {
@@ -244,6 +251,7 @@ void CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPartition,
         bool resolved = false;
         references[i].slot->text = ResolvedText({e.text, e.textLength}, hashes[i], e.key, units, resolved);
     }
+    return m_count - before;
 }
 
 void CQelMSGTable::Prefetch(std::uint64_t hash) const noexcept {

@@ -55,8 +55,9 @@ public:
     // line-by-line reading would: the first definition wins, also against
     // what the table holds, and a reference takes the text its key has at
     // that point. units: where the file's units are, in file order, so that
-    // the order of two keys is known.
-    void AddFile(const std::vector<std::vector<Pending>>& byPartition, unsigned bits,
+    // the order of two keys is known. Returns how many entries were added;
+    // nothing is added when it throws.
+    std::size_t AddFile(const std::vector<std::vector<Pending>>& byPartition, unsigned bits,
                  const std::vector<std::u16string_view>& units);
 
     // One entry at a time, for a listener told of each: added false when the

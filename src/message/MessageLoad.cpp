@@ -80,6 +80,7 @@ private:
     std::vector<std::vector<CQelMSGTable::Pending>> m_pending;
     unsigned m_partitionBits = 0;
     std::uint32_t m_entries = 0;
+    std::size_t m_added = 0;  // entries the table took from this file
     // For a listener.
     CQelMSGLineFacts m_facts;
     std::unique_ptr<Replacements> m_replaced;
@@ -303,6 +304,7 @@ void Loading::Tell(const ScannedLine& line) {
     CQelMSGEntryFacts told{key, written, {}, {}, line.reference, false, false};
     if (line.reference) {
         CQelMSGTable::Added added = m_table.AddOneReference(stored, hash, Units(line.text, line.textLength));
+        m_added += added.added;
         told.added = added.added;
         told.resolved = added.resolved;
         if (added.added || added.resolved) {
@@ -314,6 +316,7 @@ void Loading::Tell(const ScannedLine& line) {
     } else {
         std::u16string_view text = Text(line);
         CQelMSGTable::Added added = m_table.AddOne(stored, hash, text);
+        m_added += added.added;
         told.added = added.added;
         told.text = added.added ? added.text : text;
         if (added.added) told.storedKey = added.key;
@@ -323,12 +326,17 @@ void Loading::Tell(const ScannedLine& line) {
 
 void Loading::Commit() {
     if (m_units) m_pieces.back() = Units(0, m_fill);
-    if (!m_listener && m_entries == 0) return;  // nothing views the units
-    if (!m_listener) Shrink();
-    m_table.ReserveKept(m_buffers.size());
+    if (!m_listener && m_entries > 0) {
+        Shrink();
+        m_table.ReserveKept(m_buffers.size());
+        m_added = m_table.AddFile(m_pending, m_partitionBits, m_pieces);
+    } else {
+        m_table.ReserveKept(m_buffers.size());
+    }
+    // Only what added an entry is kept: a file loaded again costs nothing.
+    if (m_added == 0) return;
     for (CUnitBuffer& buffer : m_buffers) m_table.Keep(std::move(buffer));
     m_buffers.clear();
-    if (!m_listener) m_table.AddFile(m_pending, m_partitionBits, m_pieces);
 }
 
 void Loading::Shrink() noexcept {

@@ -87,6 +87,9 @@ private:
     bool m_ended = false;
 };
 
+// The units an escape stands for, one an escape.
+inline constexpr std::u16string_view kEscapedUnits = u"\n\t\r\\\"";
+
 // The escapes of a quoted text: \\ \n \t \r and "" each stand for one
 // unit, which this gives for a unit and the one after it; 0 when the two
 // are no escape (any other backslash or quote stays as it stands).

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <random>
 
 namespace {
@@ -121,6 +122,31 @@ TEST_F(LoadReaderTest, ViewsGivenToAListenerOutliveTheReading) {
     ExpectTable(parser, model);
     ASSERT_EQ(kept.views.size(), model.table.size());
     for (const auto& [view, copy] : kept.views) ASSERT_TRUE(view == copy);
+}
+
+// Loading the same file again without Clear adds nothing, so it must keep
+// nothing more: neither its units nor a larger index.
+TEST_F(LoadReaderTest, LoadingAFileAgainKeepsNoMore) {
+    const std::u16string text = MixedLines(30000, 5);
+    WriteUtf16("mixed.txt", text);
+    auto heap = [] {
+        struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    for (bool listening : {false, true}) {
+        SCOPED_TRACE(listening ? "with a listener" : "without");
+        CQelMSGParser parser;
+        parser.AddPath(Path("mixed.txt"));
+        CQelMSGLoadListener nobody;
+        auto load = [&] { return listening ? parser.Load(nobody) : parser.Load(); };
+        load();
+        std::size_t once = heap();
+        for (int i = 0; i < 4; ++i) load();
+        EXPECT_LT(heap(), once + once / 20) << "four loads more grew the heap from " << once;
+        messagemodel::Model model;
+        model.ReadText(text);
+        ExpectTable(parser, model);
+    }
 }
 
 }  // namespace
