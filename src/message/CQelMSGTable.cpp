@@ -254,6 +254,12 @@ std::size_t CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPar
     return m_count - before;
 }
 
+void CQelMSGTable::Prepare(std::size_t more) {
+    unsigned bits = PartitionBitsFor(more);
+    if (bits > m_partitionBits) Repartition(bits);
+    for (Partition& part : m_partitions) Reserve(part, part.count + more / m_partitions.size());
+}
+
 void CQelMSGTable::Prefetch(std::uint64_t hash) const noexcept {
     const Partition& part = m_partitions[PartitionIndex(hash, m_partitionBits)];
     if (part.groups == 0) return;

@@ -69,6 +69,11 @@ public:
         std::u16string_view text;  // what the table holds for it now, the marker made
     };
     Added AddOne(std::u16string_view key, std::uint64_t hash, std::u16string_view text);
+    // Makes room for about more entries added one at a time, so that the
+    // index is not built again and again as they come.
+    void Prepare(std::size_t more);
+    // Starts fetching the first group a search of hash reads.
+    void Prefetch(std::uint64_t hash) const noexcept;
     Added AddOneReference(std::u16string_view key, std::uint64_t hash, std::u16string_view target);
 
     // Keeps the units a file was read into (texts and keys view them)
@@ -109,8 +114,6 @@ private:
     static bool IsPending(std::uint64_t packed) noexcept;
     Partition& PartitionOf(std::uint64_t hash) noexcept { return m_partitions[PartitionIndex(hash, m_partitionBits)]; }
     const Slot* SlotOf(std::u16string_view key, std::uint64_t hash) const noexcept;
-    // Starts fetching the first group a search of hash reads.
-    void Prefetch(std::uint64_t hash) const noexcept;
     // The slot of key in part, or a free one to put it in (found false).
     Slot* Place(Partition& part, std::u16string_view key, std::uint64_t hash, bool& found) noexcept;
     // Makes room in part for count entries in all, moving those it holds.

@@ -27,6 +27,9 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 // without a buffer more.
 constexpr std::size_t kSlack = 64;
 constexpr std::size_t kMinUnits = 1024;
+// Lines of real files run to some 60 units: room is made for an entry every
+// 48 units; a file of shorter lines only grows what was made.
+constexpr std::size_t kUnitsPerLine = 48;
 
 class Loading {
 public:
@@ -99,7 +102,11 @@ void Loading::File(const CString& path) {
     if (m_listener) m_listener->OnFileStarted(path);
     try {
         std::size_t capacity = FirstCapacity();
-        if (!m_listener) SortByPartition(capacity);
+        if (m_listener) {
+            m_table.Prepare(capacity / kUnitsPerLine);
+        } else {
+            SortByPartition(capacity);
+        }
         NewBuffer(capacity);
         do {
             Read();
@@ -129,9 +136,7 @@ std::size_t Loading::FirstCapacity() const noexcept {
 }
 
 void Loading::SortByPartition(std::size_t units) {
-    // Lines of real files run to some 60 units; fewer make more entries,
-    // which only grow the lists.
-    std::size_t entries = units / 48;
+    std::size_t entries = units / kUnitsPerLine;
     m_partitionBits = m_table.PartitionBitsFor(entries);
     m_pending.resize(std::size_t{1} << m_partitionBits);
     for (auto& part : m_pending) part.reserve(entries / m_pending.size() + entries / m_pending.size() / 4 + 16);
@@ -287,6 +292,10 @@ void Loading::Tell(const ScannedLine& line) {
     if (line.endsText && line.length == 0 && !line.cut && !textEnded) return;
     m_facts.number += 1;
     m_facts.form = line.form;
+    // The entry's slot is fetched while the listener is told of its line.
+    std::u16string_view stored = Units(line.key, line.keyLength);
+    std::uint64_t hash = line.IsEntry() ? m_table.Hash(stored) : 0;
+    if (line.IsEntry()) m_table.Prefetch(hash);
     m_facts.units = Units(line.start, line.length);
     // The listener sees the line as read, while its text is undone in place.
     if (line.escaped) m_facts.units = m_lineCopy.assign(m_facts.units);
@@ -299,8 +308,7 @@ void Loading::Tell(const ScannedLine& line) {
     checkLengths(line);
     std::u16string_view key(shown + (line.key - line.start), line.keyLength);
     std::u16string_view written(shown + (line.text - line.start), line.textLength);
-    std::u16string_view stored = Units(line.key, line.keyLength);
-    std::uint64_t hash = m_table.Hash(stored);
+
     CQelMSGEntryFacts told{key, written, {}, {}, line.reference, false, false};
     if (line.reference) {
         CQelMSGTable::Added added = m_table.AddOneReference(stored, hash, Units(line.text, line.textLength));
