@@ -255,6 +255,9 @@ std::size_t CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPar
 }
 
 void CQelMSGTable::Prepare(std::size_t more) {
+    // A table that holds entries grows as they come: a file loaded again
+    // would add nothing to what was made for it.
+    if (m_count > 0) return;
     unsigned bits = PartitionBitsFor(more);
     if (bits > m_partitionBits) Repartition(bits);
     for (Partition& part : m_partitions) Reserve(part, part.count + more / m_partitions.size());

@@ -69,8 +69,8 @@ public:
         std::u16string_view text;  // what the table holds for it now, the marker made
     };
     Added AddOne(std::u16string_view key, std::uint64_t hash, std::u16string_view text);
-    // Makes room for about more entries added one at a time, so that the
-    // index is not built again and again as they come.
+    // Makes room in an empty table for about more entries added one at a
+    // time, so that the index is not built again and again as they come.
     void Prepare(std::size_t more);
     // Starts fetching the first group a search of hash reads.
     void Prefetch(std::uint64_t hash) const noexcept;
