@@ -3,7 +3,7 @@
 // looked up, a file without a mark gives nothing, and loading again adds
 // nothing, and a Load that is listened to makes the same table while the
 // facts it tells hold. On request the fuzzed bytes sit across the reader's
-// first block end.
+// first piece's end.
 #include "CQelMSGParser.h"
 #include "FuzzFile.h"
 #include "FuzzSupport.h"
@@ -65,9 +65,9 @@ std::string Encoded(std::u16string_view ascii, Mark mark) {
     return out;
 }
 
-// Where the reader's first block of the file ends, in bytes after the mark:
-// 64K units of UTF-16, or 64K bytes of the other forms.
-std::size_t FirstBlockBytes(Mark mark) { return mark == Mark::Utf16le || mark == Mark::Utf16be ? 131072 : 65536; }
+// Where the reader's first piece of the file ends, in bytes after the mark,
+// in every form.
+constexpr std::size_t kFirstPieceBytes = 262144;
 
 std::size_t UnitBytes(Mark mark) {
     switch (mark) {
@@ -79,9 +79,9 @@ std::size_t UnitBytes(Mark mark) {
 }
 
 // A comment line that brings what follows up to `before` bytes short of the
-// first block's end, so that the fuzzed bytes straddle it.
+// first piece's end, so that the fuzzed bytes straddle it.
 std::u16string PaddingComment(Mark mark, std::size_t used, std::size_t before) {
-    std::size_t bytes = FirstBlockBytes(mark) - used - before;
+    std::size_t bytes = kFirstPieceBytes - used - before;
     std::size_t units = bytes / UnitBytes(mark);
     return u";" + std::u16string(units - 2, u'p') + u"\n";
 }
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const fuzzsupport::ScratchFile file("file");
     std::string bytes(reinterpret_cast<const char*>(data), size);
     Mark mark = MarkOf(bytes);
-    // A last byte from F0 up asks for the fuzzed bytes at the first block's end.
+    // A last byte from F0 up asks for the fuzzed bytes at the first piece's end.
     if (mark != Mark::None) {
         std::string known = Encoded(kKnownLine, mark);
         if (size > 0 && data[size - 1] >= 0xF0)

@@ -141,7 +141,7 @@ std::uint64_t HashUnits(std::u16string_view units, std::uint64_t seed, Map map) 
     auto word = [&](std::size_t at, std::size_t count) {
         std::uint64_t w = 0;
         if constexpr (std::is_same_v<Map, SameUnit>) {
-            std::memcpy(&w, units.data() + at, count * sizeof(char16_t));  // the units as they lie
+            if (count > 0) std::memcpy(&w, units.data() + at, count * sizeof(char16_t));  // the units as they lie
         } else {
             for (std::size_t k = 0; k < count; ++k) w |= std::uint64_t{map(units[at + k])} << (16 * k);
         }

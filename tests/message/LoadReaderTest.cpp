@@ -9,6 +9,13 @@
 #include <malloc.h>
 #include <random>
 
+#if defined(__has_feature)
+#  if __has_feature(address_sanitizer)
+#    include <sanitizer/allocator_interface.h>
+#    define ILANGUAGE_TEST_ASAN 1
+#  endif
+#endif
+
 namespace {
 
 class LoadReaderTest : public testsupport::TempDirTest {
@@ -129,9 +136,14 @@ TEST_F(LoadReaderTest, ViewsGivenToAListenerOutliveTheReading) {
 TEST_F(LoadReaderTest, LoadingAFileAgainKeepsNoMore) {
     const std::u16string text = MixedLines(30000, 5);
     WriteUtf16("mixed.txt", text);
-    auto heap = [] {
+    // The heap in use, from whichever allocator the program runs on.
+    auto heap = []() -> std::size_t {
+#if defined(ILANGUAGE_TEST_ASAN)
+        return __sanitizer_get_current_allocated_bytes();
+#else
         struct mallinfo2 info = mallinfo2();
         return info.uordblks + info.hblkhd;
+#endif
     };
     for (bool listening : {false, true}) {
         SCOPED_TRACE(listening ? "with a listener" : "without");
