@@ -197,15 +197,24 @@ std::size_t CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPar
     std::size_t before = m_count;
     if (bits > m_partitionBits) Repartition(bits);
     // All the room first, so that nothing is added unless all can be. A
-    // partition that holds keys makes room only for the keys it lacks: a
-    // file loaded again must not grow the index.
+    // partition that holds keys makes room only for the keys it lacks, so
+    // that a file loaded again does not grow the index; the keys it has are
+    // marked then, and not looked for again.
     std::size_t longOnes = 0;
     std::size_t referenceCount = 0;
+    std::vector<std::vector<bool>> present(byPartition.size());
     for (std::size_t p = 0; p < byPartition.size(); ++p) {
         Partition& part = m_partitions[p];
-        std::size_t adding = 0;
-        for (const Pending& e : byPartition[p]) {
-            adding += part.count == 0 || !SlotOf({e.key, e.keyLength}, e.hash);
+        const std::vector<Pending>& entries = byPartition[p];
+        std::size_t adding = entries.size();
+        if (part.count > 0 && part.count + adding > std::size_t{part.groups} * kGroupFill) {
+            present[p].resize(entries.size());
+            for (std::size_t k = 0; k < entries.size(); ++k) {
+                present[p][k] = SlotOf({entries[k].key, entries[k].keyLength}, entries[k].hash) != nullptr;
+                adding -= present[p][k];
+            }
+        }
+        for (const Pending& e : entries) {
             longOnes += (e.keyLength >= kPending) + (e.textLength >= kPending);
             referenceCount += e.reference;
         }
@@ -221,7 +230,10 @@ std::size_t CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPar
     // One partition at a time, while it sits in the cache.
     for (std::size_t p = 0; p < byPartition.size(); ++p) {
         Partition& part = m_partitions[p];
-        for (const Pending& e : byPartition[p]) {
+        const std::vector<Pending>& entries = byPartition[p];
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            if (!present[p].empty() && present[p][k]) continue;
+            const Pending& e = entries[k];
             bool found = false;
             Slot* slot = Place(part, {e.key, e.keyLength}, e.hash, found);
             if (found) continue;  // the first definition stays
