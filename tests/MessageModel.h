@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace messagemodel {
 
@@ -68,9 +69,16 @@ struct Model {
         return found != table.end() ? found->second : std::u16string(key) + kUnregistered;
     }
 
+    // Each line's form in order: 'b'lank, 'c'omment, 'e'ntry, 'r'eference,
+    // 'w'ithout '='.
+    std::vector<char> forms;
+
     void ReadLine(std::u16string_view raw) {
         std::u16string_view line = Trimmed(raw.substr(0, raw.find(u'\0')));
-        if (line.empty() || line[0] == u';' || line.substr(0, 2) == u"//") return;
+        if (line.empty() || line[0] == u';' || line.substr(0, 2) == u"//") {
+            forms.push_back(line.empty() ? 'b' : 'c');
+            return;
+        }
         std::size_t equals = line.find(u'=');
         std::u16string_view key = equals == std::u16string_view::npos ? std::u16string_view() : line.substr(0, equals);
         std::size_t marker = key.find(u"/**/");
@@ -79,6 +87,7 @@ struct Model {
         std::u16string_view value = key.size() + 1 <= line.size() ? line.substr(key.size() + 1) : std::u16string_view();
         std::u16string text;
         std::size_t quote = value.find(u'"');
+        forms.push_back(equals == std::u16string_view::npos ? 'w' : quote != std::u16string_view::npos ? 'e' : 'r');
         if (quote != std::u16string_view::npos) {
             text = Unescaped(Slice(value, quote + 1,
                                    static_cast<std::ptrdiff_t>(value.size()) - 2 - static_cast<std::ptrdiff_t>(quote)));
