@@ -4,6 +4,7 @@
 
 #include "CQelMSGParser.h"
 
+#include "MessageModel.h"
 #include "TestSupport.h"
 
 #include <initializer_list>
@@ -12,7 +13,7 @@
 
 namespace messagetest {
 
-inline constexpr std::u16string_view kUnregistered = u" : 미등록 문자열";
+using messagemodel::kUnregistered;
 
 inline std::u16string Marked(std::u16string_view key) {
     return std::u16string(key) + std::u16string(kUnregistered);
