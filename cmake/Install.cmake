@@ -8,9 +8,10 @@ include(CMakePackageConfigHelpers)
 set(ILANGUAGE_PUBLIC_HEADERS
   include/CQelMSGFileCtrl.h include/CQelMSGFunction.h include/CQelMSGInfo.h include/CQelMSGParser.h
   platform/AfxException.h platform/CArray.h platform/CDC.h platform/CFileFind.h platform/CFileStatus.h
-  platform/CString.h platform/FreeTypeFont.h platform/LastError.h platform/WinTypes.h
-  qel_link/ILanguageLib.h)
+  platform/CString.h qel_link/ILanguageLib.h)
 list(TRANSFORM ILANGUAGE_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/)
+list(APPEND ILANGUAGE_PUBLIC_HEADERS
+  ${ILANGUAGE_BACKEND_DIR}/FreeTypeFont.h ${ILANGUAGE_BACKEND_DIR}/LastError.h ${ILANGUAGE_BACKEND_DIR}/WinTypes.h)
 list(APPEND ILANGUAGE_PUBLIC_HEADERS ${ILANGUAGE_GENERATED_INCLUDE_DIR}/QelExport.h)
 # Three components, as Debian splits a library: the run-time libraries, the
 # files a host is built with, and the command.

@@ -2,12 +2,11 @@
 #include "CFileFind.h"
 
 #include "NativeFolder.h"
-#include "NativePath.h"
 #include "WinBool.h"
 #include "WindowsPath.h"
 
 #include <algorithm>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -47,20 +46,6 @@ bool yieldsBefore(const CString& a, const CString& b) {
     return byCase != 0 ? byCase < 0 : a < b;
 }
 
-// A folder that cannot be read to its end yields nothing, rather than a
-// list that silently lacks some of its names.
-std::vector<CString> namesIn(const std::string& nativeFolder) {
-    std::vector<std::string> native;
-    std::vector<CString> names;
-    if (!ReadFolderNames(nativeFolder, native)) return names;
-    for (const std::string& name : native) {
-        // A backslash would split the name in a library path, which would
-        // then name another file: such an entry cannot be listed.
-        if (name.find('\\') == std::string::npos) names.push_back(CString::FromNativeName(name));
-    }
-    return names;
-}
-
 }  // namespace
 
 bool CFileFind::MatchesPattern(const CString& name, const CString& pattern) {
@@ -78,8 +63,12 @@ BOOL CFileFind::FindFile(const WCHAR* pattern) {
     if (namePattern.IsEmpty()) return FALSE;
     m_strRoot = full.Left(cut);
 
+    // A folder that cannot be read to its end yields nothing, rather than a
+    // list that silently lacks some of its names.
+    std::vector<CString> names;
+    ReadFolderNames(m_strRoot, names);
     std::vector<CString> found;
-    for (const CString& name : namesIn(ToNativePath(m_strRoot))) {
+    for (const CString& name : names) {
         if (MatchesPattern(name, namePattern)) found.push_back(name);
     }
     std::sort(found.begin(), found.end(), yieldsBefore);

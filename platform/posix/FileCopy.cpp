@@ -4,7 +4,7 @@
 
 #include "CodePage.h"
 #include "FileReplace.h"
-#include "NativeFile.h"
+#include "FileDescriptor.h"
 #include "NativePath.h"
 #include "SystemCalls.h"
 #include "SystemError.h"

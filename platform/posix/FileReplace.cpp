@@ -4,7 +4,7 @@
 // renamed into place.
 #include "FileReplace.h"
 
-#include "NativeFile.h"
+#include "FileDescriptor.h"
 #include "NativePath.h"
 #include "SystemCalls.h"
 #include "SystemError.h"

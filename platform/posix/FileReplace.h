@@ -5,6 +5,8 @@
 // the duplicated-string report.
 #pragma once
 
+#include "FileWrite.h"
+
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -15,15 +17,6 @@ struct stat;
 // when the descriptor cannot seek (a device or a pipe), so nothing may be
 // skipped as a hole. False with errno on failure.
 using FileFiller = std::function<bool(int fd, bool sequential)>;
-
-// What may stand at the destination.
-enum class Destination {
-    // A symbolic link is followed; a character device, or a FIFO a program
-    // reads, is written in order, as it cannot be replaced.
-    kAnyFile,
-    // Only a regular file or nothing: a link or a special file is refused.
-    kRegularFileOnly,
-};
 
 // Gives destination the contents fill writes. A new file gets mode less the
 // umask. A replaced file keeps its owner and group (where the caller may set
@@ -41,7 +34,3 @@ enum class Destination {
 // destination folder), ERROR_ACCESS_DENIED, ERROR_DISK_FULL, ERROR_IO_DEVICE, ...
 bool ReplaceFile(const std::string& destination, Destination kind, mode_t mode, const struct stat* source,
                  const FileFiller& fill);
-
-// ReplaceFile with these bytes, for a library path; a new file is readable
-// and writable by all, less the umask.
-bool WriteWholeFile(const char16_t* path, const std::string& bytes, Destination kind = Destination::kAnyFile) noexcept;

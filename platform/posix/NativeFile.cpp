@@ -1,4 +1,5 @@
 // Descriptors, reads and writes over g_systemCalls.
+#include "FileDescriptor.h"
 #include "NativeFile.h"
 
 #include "NativePath.h"
@@ -60,48 +61,48 @@ bool CFileDescriptor::Close() noexcept {
 bool CNativeFile::OpenForRead(const WCHAR* path) noexcept {
     Close();
     if (path == nullptr || *path == 0) return Fail(ERROR_INVALID_PARAMETER);
+    struct stat info {};
+    int fd = -1;
     try {
-        return OpenForRead(ToNativePath(path));
+        fd = OpenRegularFile(ToNativePath(path), info);
     } catch (...) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
-}
-
-bool CNativeFile::OpenForRead(const std::string& native) noexcept {
-    Close();
-    struct stat info {};
-    m_fd = OpenRegularFile(native, info);
-    if (m_fd < 0) return false;
+    if (fd < 0) return false;
+    m_handle = fd;
     m_size = static_cast<std::uint64_t>(info.st_size);
     return true;
 }
 
 std::ptrdiff_t CNativeFile::Read(void* buffer, std::size_t size) noexcept {
-    if (m_fd < 0) return -1;
-    std::ptrdiff_t got = ReadFully(m_fd, buffer, size);
+    if (m_handle == kNoNativeHandle) return -1;
+    std::ptrdiff_t got = ReadFully(static_cast<int>(m_handle), buffer, size);
     if (got < 0) FailFromErrno();
     return got;
 }
 
 void CNativeFile::Close() noexcept {
-    if (m_fd >= 0) g_systemCalls.close(m_fd);
-    m_fd = -1;
+    if (m_handle != kNoNativeHandle) g_systemCalls.close(static_cast<int>(m_handle));
+    m_handle = kNoNativeHandle;
     m_size = 0;
 }
 
 bool ReadWholeFile(const std::string& nativePath, std::vector<unsigned char>& bytes) noexcept {
     bytes.clear();
-    CNativeFile file;
-    if (nativePath.empty() || !file.OpenForRead(nativePath) || file.GetSize() == 0) return false;
+    if (nativePath.empty()) return false;
+    struct stat info {};
+    CFileDescriptor file(OpenRegularFile(nativePath, info));
+    if (file.Get() < 0 || info.st_size == 0) return false;
     try {
-        bytes.resize(static_cast<std::size_t>(file.GetSize()));
+        bytes.resize(static_cast<std::size_t>(info.st_size));
     } catch (...) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
     // A file that grew since it was opened is read as it was then; one that
     // shrank, as far as it goes.
-    std::ptrdiff_t got = file.Read(bytes.data(), bytes.size());
+    std::ptrdiff_t got = ReadFully(file.Get(), bytes.data(), bytes.size());
     if (got <= 0) {
+        if (got < 0) FailFromErrno();
         bytes.clear();
         return false;
     }

@@ -1,6 +1,7 @@
-// Folder listing over opendir(3)/readdir(3), folder creation over mkdir(2).
+// Folder listing over opendir(3)/readdir(3).
 #include "NativeFolder.h"
 
+#include "NativePath.h"
 #include "SystemCalls.h"
 #include "SystemError.h"
 
@@ -24,23 +25,25 @@ private:
 
 }  // namespace
 
-bool ReadFolderNames(const std::string& native, std::vector<std::string>& names) {
+// A name read as bytes that are not UTF-8 keeps them (CString::FromNativeName),
+// so that it names the same file again.
+bool ReadFolderNames(const CString& folder, std::vector<CString>& names) {
     names.clear();
-    CFolderHandle folder(g_systemCalls.opendir(native.empty() ? "." : native.c_str()));
-    if (folder.Get() == nullptr) return FailFromErrno();
+    std::string native = ToNativePath(folder);
+    CFolderHandle handle(g_systemCalls.opendir(native.empty() ? "." : native.c_str()));
+    if (handle.Get() == nullptr) return FailFromErrno();
     for (;;) {
         // readdir gives null both at the end and on an error; only an error sets errno.
         errno = 0;
-        dirent* entry = g_systemCalls.readdir(folder.Get());
+        dirent* entry = g_systemCalls.readdir(handle.Get());
         if (entry == nullptr) break;
-        names.emplace_back(entry->d_name);
+        std::string_view name(entry->d_name);
+        // A backslash would split the name in a library path, which would
+        // then name another file: such an entry cannot be listed.
+        if (name.find('\\') == std::string_view::npos) names.push_back(CString::FromNativeName(name));
     }
     if (errno == 0) return true;
     FailFromErrno();
     names.clear();
     return false;
-}
-
-bool MakeFolder(const std::string& native) noexcept {
-    return g_systemCalls.mkdir(native.c_str(), 0777) == 0 || FailCreating();
 }

@@ -4,7 +4,7 @@
 
 #include "AfxException.h"
 #include "CodePage.h"
-#include "FileReplace.h"
+#include "FileWrite.h"
 #include "KnownFolder.h"
 #include "WindowsPath.h"
 

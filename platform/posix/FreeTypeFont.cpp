@@ -2,7 +2,7 @@
 // of font files and of the fonts that have what a font lacks.
 #include "FreeTypeFont.h"
 
-#include "NativeFile.h"
+#include "FileDescriptor.h"
 #include "SaturatedLong.h"
 #include "Utf16.h"
 

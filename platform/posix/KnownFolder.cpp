@@ -2,13 +2,14 @@
 #include "KnownFolder.h"
 
 #include "CString.h"
-#include "NativeFile.h"
+#include "FileDescriptor.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -55,12 +56,9 @@ std::optional<std::string> DocumentsFromLine(std::string_view line, const std::o
 
 // The whole of a small settings file; empty when it cannot be read.
 std::string RegularFileText(const std::string& native) {
-    CNativeFile file;
-    if (!file.OpenForRead(native)) return {};
-    std::string text(file.GetSize(), '\0');
-    std::ptrdiff_t got = file.Read(text.data(), text.size());
-    text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
-    return text;
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(native, bytes)) return {};
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::optional<std::string> DocumentsFromUserDirs(const std::optional<std::string>& home) {

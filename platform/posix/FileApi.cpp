@@ -1,9 +1,9 @@
-// Path splitting, attributes and folder creation.
+// Path splitting, attributes and folder creation (mkdir(2)).
 #include "FileApi.h"
 
 #include "CFileStatus.h"
-#include "NativeFolder.h"
 #include "NativePath.h"
+#include "SystemCalls.h"
 #include "SystemError.h"
 #include "WinBool.h"
 #include "WindowsPath.h"
@@ -72,5 +72,5 @@ BOOL CreateDirectoryW(const WCHAR* path, const void* securityAttributes) {
     std::string native = ToNativePath(path);
     if (securityAttributes != nullptr) return Fail(ERROR_INVALID_PARAMETER);
     if (native.empty()) return Fail(ERROR_PATH_NOT_FOUND);
-    return MakeFolder(native) ? TRUE : FALSE;
+    return g_systemCalls.mkdir(native.c_str(), 0777) == 0 || FailCreating() ? TRUE : FALSE;
 }

@@ -1,15 +1,8 @@
-// Reading and writing files named by native paths, over g_systemCalls: the
-// one open for reading, the one read loop and the one write loop of the
-// library. CNativeFile reads what the library's readers read (text checks,
-// message files) and ReadWholeFile reads font files. Only regular files are
-// opened for reading, so a folder, a FIFO or a device never blocks or fails
-// half-way.
+// Descriptors over g_systemCalls: the one open for reading, the one read
+// loop and the one write loop of the POSIX backend.
 #pragma once
 
-#include "WinTypes.h"
-
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,32 +32,6 @@ public:
 
 private:
     int m_fd;
-};
-
-class CNativeFile {
-public:
-    CNativeFile() noexcept = default;
-    CNativeFile(const CNativeFile&) = delete;
-    CNativeFile& operator=(const CNativeFile&) = delete;
-    ~CNativeFile() { Close(); }
-
-    // Opens path for reading when it names a regular file; false otherwise
-    // (missing, not regular, no permission, null path), with the last error
-    // saying which (ERROR_NOT_SUPPORTED: a folder or special file).
-    bool OpenForRead(const WCHAR* path) noexcept;
-    bool OpenForRead(const std::string& native) noexcept;
-    bool IsOpen() const noexcept { return m_fd >= 0; }
-    // Fills buffer as far as the file allows; the count read (less than size
-    // only at the end of the file), or -1 on a read error with the last
-    // error set.
-    std::ptrdiff_t Read(void* buffer, std::size_t size) noexcept;
-    // The file's size when it was opened.
-    std::uint64_t GetSize() const noexcept { return m_size; }
-    void Close() noexcept;
-
-private:
-    int m_fd = -1;
-    std::uint64_t m_size = 0;
 };
 
 // Reads a whole regular file into bytes, for readers that want it in memory
