@@ -32,11 +32,6 @@ DWORD ErrorFromErrno(int error) noexcept {
     }
 }
 
-bool Fail(DWORD code) noexcept {
-    SetLastError(code);
-    return false;
-}
-
 bool FailFromErrno() noexcept {
     return Fail(ErrorFromErrno(errno));
 }

@@ -2,16 +2,14 @@
 // file operations that report why they failed. Internal to the library.
 #pragma once
 
+#include "Fail.h"
 #include "WinTypes.h"
 
 // The code for an errno value: ENOENT gives ERROR_FILE_NOT_FOUND, ENOSPC
 // ERROR_DISK_FULL, and so on; one without a closer code ERROR_GEN_FAILURE.
 DWORD ErrorFromErrno(int error) noexcept;
 
-// Sets the calling thread's last error to code and returns false, so that
-// a failing check reads "return Fail(ERROR_...)".
-bool Fail(DWORD code) noexcept;
-// The same with the code for the current errno.
+// Fail with the code for the current errno.
 bool FailFromErrno() noexcept;
 // The same for a call that makes a name: ENOENT there means that a folder
 // of the path is missing, as the platform says it, not the name itself.

@@ -4,8 +4,8 @@
 
 #include "CFileFind.h"
 #include "CodePage.h"
+#include "Fail.h"
 #include "FileApi.h"
-#include "SystemError.h"
 #include "WinBool.h"
 
 static bool isFolder(DWORD attributes) {

@@ -3,9 +3,9 @@
 #include "CQelMSGFileCtrl.h"
 
 #include "Com.h"
+#include "Fail.h"
 #include "FileApi.h"
 #include "ShellLink.h"
-#include "SystemError.h"
 #include "WinBool.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "CQelMSGFileCtrl.h"
 #include "CQelMSGParser.h"
 
+#include "Fail.h"
 #include "NativeFile.h"
 #include "Scans.h"
-#include "SystemError.h"
 #include "Utf16.h"
 #include "filectrl/ByteOrderMark.h"
 #include "MessageDecoding.h"

@@ -5,12 +5,12 @@
 #include "MessageLoad.h"
 
 #include "AfxException.h"
+#include "Fail.h"
 #include "LastError.h"
 #include "CQelMSGTable.h"
 #include "MessageDecoding.h"
 #include "MessageSyntax.h"
 #include "NativeFile.h"
-#include "SystemError.h"
 #include "UnitBuffer.h"
 #include "filectrl/ByteOrderMark.h"
 
