@@ -8,7 +8,7 @@ include(CMakePackageConfigHelpers)
 set(ILANGUAGE_PUBLIC_HEADERS
   include/CQelMSGFileCtrl.h include/CQelMSGFunction.h include/CQelMSGInfo.h include/CQelMSGParser.h
   platform/AfxException.h platform/CArray.h platform/CDC.h platform/CFileFind.h platform/CFileStatus.h
-  platform/CString.h qel_link/ILanguageLib.h)
+  platform/CString.h platform/WideUnits.h qel_link/ILanguageLib.h)
 list(TRANSFORM ILANGUAGE_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/)
 list(APPEND ILANGUAGE_PUBLIC_HEADERS
   ${ILANGUAGE_BACKEND_DIR}/FreeTypeFont.h ${ILANGUAGE_BACKEND_DIR}/LastError.h ${ILANGUAGE_BACKEND_DIR}/WinTypes.h)

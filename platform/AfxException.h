@@ -33,10 +33,3 @@ public:
 [[noreturn]] QEL_MSG_API void AfxThrowMemoryException();
 [[noreturn]] QEL_MSG_API void AfxThrowInvalidArgException();
 [[noreturn]] QEL_MSG_API void AfxThrowOleException(HRESULT sc);
-
-// The standard rule for a Win32 error code: a positive code becomes its low
-// 16 bits with 0x80070000; zero and negative values stay as they are.
-constexpr HRESULT HRESULT_FROM_WIN32(long error) {
-    return error <= 0 ? static_cast<HRESULT>(error)
-                      : static_cast<HRESULT>((static_cast<unsigned long>(error) & 0x0000FFFFu) | 0x80070000u);
-}

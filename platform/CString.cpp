@@ -4,11 +4,9 @@
 #include "AfxException.h"
 #include "Utf16.h"
 
-#include <utf8proc.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <cwchar>
 #include <iterator>
 #include <new>
 
@@ -91,7 +89,7 @@ CString::CString(WCHAR ch, int repeat) : CString() {
 
 CString::CString(std::u16string_view text) : CString() {
     if (text.size() > static_cast<std::size_t>(kMaxLength)) AfxThrowMemoryException();
-    assign(text.data(), static_cast<int>(text.size()));
+    assign(AsWide(text.data()), static_cast<int>(text.size()));
 }
 
 CString::CString(const CString& other) : CString() { share(other); }
@@ -215,7 +213,7 @@ void CString::SetAt(int index, WCHAR ch) {
 }
 
 int CString::Compare(const WCHAR* text) const noexcept {
-    std::u16string_view other = text == nullptr ? std::u16string_view() : std::u16string_view(text);
+    std::u16string_view other = text == nullptr ? std::u16string_view() : std::u16string_view(AsUnits(text));
     int c = View().compare(other);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -225,18 +223,9 @@ int CString::Compare(const CString& text) const noexcept {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// Unicode's simple lower-case mapping (utf8proc), independent of the process
-// locale; ASCII without a call.
-static char32_t foldCase(char32_t ch) noexcept {
-    if (ch < 0x80) return (ch >= U'A' && ch <= U'Z') ? ch + 32 : ch;
-    return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(ch)));
-}
-
-WCHAR CString::foldBeyondAscii(WCHAR ch) noexcept { return static_cast<WCHAR>(foldCase(ch)); }
-
 int CString::CompareNoCase(const WCHAR* text) const noexcept {
     const WCHAR* a = m_pData;
-    const WCHAR* b = text == nullptr ? u"" : text;
+    const WCHAR* b = text == nullptr ? AsWide(u"") : text;
     for (;; ++a, ++b) {
         WCHAR x = FoldCase(*a);
         WCHAR y = FoldCase(*b);
@@ -255,28 +244,6 @@ int CString::CompareNoCase(std::u16string_view a, std::u16string_view b) noexcep
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// Whole code points, lower-cased, for the C library's collation.
-static std::wstring toFoldedWide(std::u16string_view text) {
-    std::wstring out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (IsPairAt(text, i)) {
-            c = CodePointOfPair(text[i], text[i + 1]);
-            ++i;
-        }
-        out.push_back(static_cast<wchar_t>(foldCase(c)));
-    }
-    return out;
-}
-
-int CString::CollateNoCase(const WCHAR* text) const {
-    std::wstring a = toFoldedWide(View());
-    std::wstring b = toFoldedWide(text == nullptr ? std::u16string_view() : std::u16string_view(text));
-    int c = std::wcscoll(a.c_str(), b.c_str());
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
 int CString::Find(WCHAR ch, int start) const noexcept {
     if (start < 0) start = 0;
     std::size_t at = View().find(ch, static_cast<std::size_t>(start));
@@ -287,7 +254,7 @@ int CString::Find(const WCHAR* sub, int start) const noexcept {
     if (sub == nullptr) return -1;
     if (start < 0) start = 0;
     if (start > GetLength()) return -1;
-    std::size_t at = View().find(std::u16string_view(sub), static_cast<std::size_t>(start));
+    std::size_t at = View().find(std::u16string_view(AsUnits(sub)), static_cast<std::size_t>(start));
     return at == std::u16string_view::npos ? -1 : static_cast<int>(at);
 }
 
@@ -345,8 +312,8 @@ CString& CString::TrimRight() { return keepTrimmed(*this, TrimmedView(View(), fa
 int CString::Replace(const WCHAR* oldText, const WCHAR* newText) {
     int oldLength = lengthOf(oldText);
     if (oldLength == 0) return 0;
-    std::u16string_view from(oldText, static_cast<std::size_t>(oldLength));
-    std::u16string_view to = newText == nullptr ? std::u16string_view() : std::u16string_view(newText);
+    std::u16string_view from(AsUnits(oldText), static_cast<std::size_t>(oldLength));
+    std::u16string_view to = newText == nullptr ? std::u16string_view() : std::u16string_view(AsUnits(newText));
     std::u16string_view v = View();
     std::size_t at = v.find(from);
     if (at == std::u16string_view::npos) return 0;

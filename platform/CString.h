@@ -7,6 +7,7 @@
 #pragma once
 
 #include "QelExport.h"
+#include "WideUnits.h"
 #include "WinTypes.h"
 
 #include <atomic>
@@ -39,6 +40,8 @@ public:
         requires std::is_floating_point_v<T>
     CFormatArgument(T value) noexcept : m_kind(Kind::kFloating), m_floating(value) {}
     CFormatArgument(const WCHAR* text) noexcept;
+    template <OtherUtf16Unit Unit>
+    CFormatArgument(const Unit* text) noexcept : CFormatArgument(AsWide(text)) {}
     CFormatArgument(const CString& text) noexcept;  // by its length: NULs in it are kept
     CFormatArgument(const char* text) noexcept;
     CFormatArgument(const void* pointer) noexcept : m_kind(Kind::kPointer), m_text{pointer, 0} {}
@@ -75,6 +78,12 @@ public:
     CString() noexcept;
     CString(const WCHAR* text);  // null gives the empty text
     CString(const WCHAR* text, int length);
+    // Where WCHAR is wchar_t (Windows), the members that take a WCHAR text
+    // take a u"..." text too, so that a host's code and ours build for both.
+    template <OtherUtf16Unit Unit>
+    CString(const Unit* text) : CString(AsWide(text)) {}
+    template <OtherUtf16Unit Unit>
+    CString(const Unit* text, int length) : CString(AsWide(text), length) {}
     CString(WCHAR ch, int repeat = 1);
     explicit CString(std::u16string_view text);
     // A copy shares the buffer, unless the buffer is out (GetBuffer without
@@ -89,6 +98,10 @@ public:
     CString& operator+=(const CString& text);
     CString& operator+=(const WCHAR* text);
     CString& operator+=(WCHAR ch);
+    template <OtherUtf16Unit Unit>
+    CString& operator=(const Unit* text) { return *this = AsWide(text); }
+    template <OtherUtf16Unit Unit>
+    CString& operator+=(const Unit* text) { return *this += AsWide(text); }
 
     // UTF-8 in and out for Linux hosts; an invalid sequence becomes U+FFFD.
     static CString FromUtf8(std::string_view utf8);
@@ -102,7 +115,7 @@ public:
 
     const WCHAR* GetString() const noexcept { return m_pData; }
     operator const WCHAR*() const noexcept { return m_pData; }
-    std::u16string_view View() const noexcept { return {m_pData, static_cast<std::size_t>(GetLength())}; }
+    std::u16string_view View() const noexcept { return {AsUnits(m_pData), static_cast<std::size_t>(GetLength())}; }
     int GetLength() const noexcept { return header()->length; }
     bool IsEmpty() const noexcept { return GetLength() == 0; }
     void Empty() noexcept;
@@ -116,9 +129,13 @@ public:
     // Unit by unit as unsigned 16-bit numbers; <0, 0, >0. A CString is
     // compared by its length, NULs in it included.
     int Compare(const WCHAR* text) const noexcept;
+    template <OtherUtf16Unit Unit>
+    int Compare(const Unit* text) const noexcept { return Compare(AsWide(text)); }
     int Compare(const CString& text) const noexcept;
     // Case-insensitive by simple case mapping of each unit.
     int CompareNoCase(const WCHAR* text) const noexcept;
+    template <OtherUtf16Unit Unit>
+    int CompareNoCase(const Unit* text) const noexcept { return CompareNoCase(AsWide(text)); }
     int CompareNoCase(const CString& text) const noexcept { return CompareNoCase(View(), text.View()); }
     // The same for two runs of units, which may hold NULs.
     static int CompareNoCase(std::u16string_view a, std::u16string_view b) noexcept;
@@ -130,10 +147,14 @@ public:
     }
     // Case-insensitive by the current locale's collation.
     int CollateNoCase(const WCHAR* text) const;
+    template <OtherUtf16Unit Unit>
+    int CollateNoCase(const Unit* text) const { return CollateNoCase(AsWide(text)); }
 
     // Index of the first match at or after start, or -1.
     int Find(WCHAR ch, int start = 0) const noexcept;
     int Find(const WCHAR* sub, int start = 0) const noexcept;
+    template <OtherUtf16Unit Unit>
+    int Find(const Unit* sub, int start = 0) const noexcept { return Find(AsWide(sub), start); }
     int ReverseFind(WCHAR ch) const noexcept;
 
     // Out-of-range counts are clipped, never an error.
@@ -149,6 +170,8 @@ public:
 
     // Every occurrence, left to right, without overlap; returns the count.
     int Replace(const WCHAR* oldText, const WCHAR* newText);
+    template <OtherUtf16Unit Unit>
+    int Replace(const Unit* oldText, const Unit* newText) { return Replace(AsWide(oldText), AsWide(newText)); }
     int Replace(WCHAR oldCh, WCHAR newCh);
 
     // printf's grammar: flags (- + space # 0), width and precision (digits or
@@ -170,6 +193,10 @@ public:
             const CFormatArgument list[] = {CFormatArgument(args)...};
             FormatArguments(format, list, sizeof...(Args));
         }
+    }
+    template <OtherUtf16Unit Unit, class... Args>
+    void Format(const Unit* format, const Args&... args) {
+        Format(AsWide(format), args...);
     }
     // Format over an argument list already made.
     void FormatArguments(const WCHAR* format, const CFormatArgument* args, std::size_t count);
@@ -227,6 +254,18 @@ inline bool operator==(const WCHAR* a, const CString& b) noexcept { return b.Com
 inline bool operator!=(const CString& a, const CString& b) noexcept { return !(a == b); }
 inline bool operator!=(const CString& a, const WCHAR* b) noexcept { return !(a == b); }
 inline bool operator!=(const WCHAR* a, const CString& b) noexcept { return !(a == b); }
+template <OtherUtf16Unit Unit>
+CString operator+(const CString& a, const Unit* b) { return a + AsWide(b); }
+template <OtherUtf16Unit Unit>
+CString operator+(const Unit* a, const CString& b) { return AsWide(a) + b; }
+template <OtherUtf16Unit Unit>
+bool operator==(const CString& a, const Unit* b) noexcept { return a == AsWide(b); }
+template <OtherUtf16Unit Unit>
+bool operator==(const Unit* a, const CString& b) noexcept { return AsWide(a) == b; }
+template <OtherUtf16Unit Unit>
+bool operator!=(const CString& a, const Unit* b) noexcept { return a != AsWide(b); }
+template <OtherUtf16Unit Unit>
+bool operator!=(const Unit* a, const CString& b) noexcept { return AsWide(a) != b; }
 // The ordering of Compare, for ordered containers.
 inline bool operator<(const CString& a, const CString& b) noexcept { return a.View() < b.View(); }
 

@@ -56,9 +56,9 @@ private:
     std::size_t m_next = 0;
 };
 
-bool isDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-int readNumber(const WCHAR*& p) {
+int readNumber(const char16_t*& p) {
     long long value = 0;
     for (; isDigit(*p); ++p) {
         value = value * 10 + (*p - u'0');
@@ -67,7 +67,7 @@ int readNumber(const WCHAR*& p) {
     return static_cast<int>(value);
 }
 
-bool startsWith(const WCHAR* p, std::u16string_view prefix) {
+bool startsWith(const char16_t* p, std::u16string_view prefix) {
     std::size_t i = 0;
     for (; i < prefix.size() && p[i] == prefix[i]; ++i) {
     }
@@ -75,7 +75,7 @@ bool startsWith(const WCHAR* p, std::u16string_view prefix) {
 }
 
 // Reads one conversion after its %; p is left on the conversion letter.
-Conversion readConversion(const WCHAR*& p, ArgumentList& args) {
+Conversion readConversion(const char16_t*& p, ArgumentList& args) {
     Conversion c;
     for (; *p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0'; ++p) c.flags.push_back(static_cast<char>(*p));
     if (*p == u'*') {
@@ -178,7 +178,7 @@ std::u16string fromThreadCodePage(const char* text, std::size_t bytes) {
     int units = MultiByteToWideChar(CP_THREAD_ACP, 0, text, count, nullptr, 0);
     if (units <= 0) AfxThrowInvalidArgException();
     std::u16string wide(static_cast<std::size_t>(units), u'\0');
-    MultiByteToWideChar(CP_THREAD_ACP, 0, text, count, wide.data(), units);
+    MultiByteToWideChar(CP_THREAD_ACP, 0, text, count, AsWide(wide.data()), units);
     return wide;
 }
 
@@ -194,7 +194,7 @@ void appendText(std::u16string& out, const Conversion& c, const CFormatArgument&
     if (arg.GetPointer() == nullptr) return appendPadded(out, c, {});
     std::size_t limit = c.precision >= 0 ? static_cast<std::size_t>(c.precision) : SIZE_MAX;
     if (!narrow) {
-        const auto* units = static_cast<const WCHAR*>(arg.GetPointer());
+        const auto* units = AsUnits(static_cast<const WCHAR*>(arg.GetPointer()));
         std::size_t length = arg.GetLength();
         if (length == SIZE_MAX) length = std::u16string_view(units).size();
         return appendPadded(out, c, std::u16string_view(units, length < limit ? length : limit));
@@ -211,7 +211,7 @@ void appendCharacter(std::u16string& out, const Conversion& c, const CFormatArgu
         char byte = static_cast<char>(v);
         return appendPadded(out, c, fromThreadCodePage(&byte, 1));
     }
-    WCHAR unit = static_cast<WCHAR>(v);
+    auto unit = static_cast<char16_t>(v);
     appendPadded(out, c, std::u16string_view(&unit, 1));
 }
 
@@ -244,7 +244,7 @@ void appendConversion(std::u16string& out, const Conversion& c, ArgumentList& ar
 void CString::FormatArguments(const WCHAR* format, const CFormatArgument* list, std::size_t count) {
     std::u16string out;
     ArgumentList args(list, count);
-    for (const WCHAR* p = format == nullptr ? u"" : format; *p != 0; ++p) {
+    for (const char16_t* p = format == nullptr ? u"" : AsUnits(format); *p != 0; ++p) {
         if (*p != u'%') {
             out.push_back(*p);
             continue;

@@ -28,7 +28,7 @@ void clearPart(WCHAR* buffer, std::size_t size) {
 
 }  // namespace
 
-int _wsplitpath(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* dir, std::size_t dirSize,
+int _wsplitpath_s(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* dir, std::size_t dirSize,
                 WCHAR* fname, std::size_t fnameSize, WCHAR* ext, std::size_t extSize) {
     clearPart(drive, driveSize);
     clearPart(dir, dirSize);

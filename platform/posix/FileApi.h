@@ -13,14 +13,14 @@ constexpr std::size_t _MAX_DIR = 256;
 constexpr std::size_t _MAX_FNAME = 256;
 constexpr std::size_t _MAX_EXT = 256;
 
-// Splits a path into drive ("C:", an ASCII letter and a colon), folder (with
-// its leading and trailing separators, '\' or '/'), file name and extension
-// (with its dot):
+// The C runtime's sized splitter: splits a path into drive ("C:", an ASCII
+// letter and a colon), folder (with its leading and trailing separators, '\'
+// or '/'), file name and extension (with its dot):
 //   C:\Links\app.lnk => C: + \Links\ + app + .lnk
 // A part may be skipped with a null buffer and size 0. Returns 0, or ERANGE
 // when a part does not fit its buffer (EINVAL for a null path, or a null
 // buffer with a size); on failure every given buffer is left empty.
-int _wsplitpath(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* dir, std::size_t dirSize,
+int _wsplitpath_s(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* dir, std::size_t dirSize,
                 WCHAR* fname, std::size_t fnameSize, WCHAR* ext, std::size_t extSize);
 
 // FILE_ATTRIBUTE_* bits of the file or folder, or INVALID_FILE_ATTRIBUTES

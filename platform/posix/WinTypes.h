@@ -25,6 +25,13 @@ constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
 
+// The standard rule for a Win32 error code: a positive code becomes its low
+// 16 bits with 0x80070000; zero and negative values stay as they are.
+constexpr HRESULT HRESULT_FROM_WIN32(long error) {
+    return error <= 0 ? static_cast<HRESULT>(error)
+                      : static_cast<HRESULT>((static_cast<unsigned long>(error) & 0x0000FFFFu) | 0x80070000u);
+}
+
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
 constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;

@@ -3,7 +3,7 @@
 
 #include "WindowsPath.h"
 
-CQelMSGFileCtrl::CQelMSGFileCtrl() { SetFilePathNameExt(u""); }
+CQelMSGFileCtrl::CQelMSGFileCtrl() { SetFilePathNameExt(AsWide(u"")); }
 
 CQelMSGFileCtrl::CQelMSGFileCtrl(const WCHAR* path) { SetFilePathNameExt(path); }
 

@@ -81,7 +81,7 @@ bool saveShortcut(const ShortcutSettings& s) {
     WCHAR dir[_MAX_DIR];
     WCHAR ext[_MAX_EXT];
     if (s.shortcutPath == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-    if (_wsplitpath(s.shortcutPath, drive, _MAX_DRIVE, dir, _MAX_DIR, nullptr, 0, ext, _MAX_EXT) != 0)
+    if (_wsplitpath_s(s.shortcutPath, drive, _MAX_DRIVE, dir, _MAX_DIR, nullptr, 0, ext, _MAX_EXT) != 0)
         return Fail(ERROR_FILENAME_EXCED_RANGE);
     CString workingDirectory;
     workingDirectory.Format(u"%s%s", drive, dir);

@@ -33,7 +33,7 @@ void CQelMSGFunction::AddFile(const WCHAR* path) { g_MSGParser.AddPath(path); }
 bool CQelMSGFunction::LoadFile() { return g_MSGParser.Load(); }
 
 CString CQelMSGFunction::GetValue(const WCHAR* key) {
-    return g_MSGParser.LookUp(key != nullptr ? std::u16string_view(key) : std::u16string_view());
+    return g_MSGParser.LookUp(key != nullptr ? std::u16string_view(AsUnits(key)) : std::u16string_view());
 }
 
 bool CQelMSGFunction::IsEmptyMap() { return g_MSGParser.IsEmptyMap(); }

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr const WCHAR* kReportName = u"\\DupStr_QelEngine.txt";
-constexpr const WCHAR* kSeparator = u", ";
+constexpr const char16_t* kReportName = u"\\DupStr_QelEngine.txt";
+constexpr const char16_t* kSeparator = u", ";
 
 [[noreturn]] void RaiseConversionError() {
     HRESULT hr = HRESULT_FROM_WIN32(static_cast<HRESULT>(GetLastError()));
@@ -81,7 +81,7 @@ void AppendTextMode(std::string& report, std::string_view bytes) {
 // The part of path after its last backslash, the backslash looked for only
 // up to the first NUL: C:\msg\common.txt => common.txt, C:\msg\ => "".
 CString FileNamePart(const CString& path) {
-    std::u16string_view beforeNul(path.GetString());
+    std::u16string_view beforeNul(AsUnits(path.GetString()));
     return CString(beforeNul.substr(LastComponentStart(beforeNul)));
 }
 
@@ -108,9 +108,9 @@ void CQelMSGParser::WriteDuplicatedString() {
     for (int i = 0; i < count; ++i) {
         const DUP_STRING& record = m_arrDupString[i];
         CNarrowText text2(record.strText2);
-        CNarrowText separator2(kSeparator);
+        CNarrowText separator2(AsWide(kSeparator));
         CNarrowText text1(record.strText1);
-        CNarrowText separator1(kSeparator);
+        CNarrowText separator1(AsWide(kSeparator));
         CNarrowText name(FileNamePart(record.strPath));
         AppendTextMode(report, name.View());
         AppendTextMode(report, separator1.View());

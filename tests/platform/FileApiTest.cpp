@@ -19,7 +19,7 @@ struct Split {
 
 Split SplitAll(const char16_t* path) {
     WCHAR drive[_MAX_DRIVE], dir[_MAX_DIR], fname[_MAX_FNAME], ext[_MAX_EXT];
-    int result = _wsplitpath(path, drive, _MAX_DRIVE, dir, _MAX_DIR, fname, _MAX_FNAME, ext, _MAX_EXT);
+    int result = _wsplitpath_s(path, drive, _MAX_DRIVE, dir, _MAX_DIR, fname, _MAX_FNAME, ext, _MAX_EXT);
     return {result, drive, dir, fname, ext};
 }
 
@@ -77,10 +77,10 @@ TEST(FileApiTest, SplitPathSkipsPartsNotAskedFor) {
     WCHAR ext[_MAX_EXT];
     std::u16string longName(400, u'n');
     longName += u".url";
-    EXPECT_EQ(_wsplitpath(longName.c_str(), nullptr, 0, nullptr, 0, nullptr, 0, ext, _MAX_EXT), 0);
+    EXPECT_EQ(_wsplitpath_s(longName.c_str(), nullptr, 0, nullptr, 0, nullptr, 0, ext, _MAX_EXT), 0);
     EXPECT_TRUE(SameText(u".url", CString(ext)));
-    EXPECT_EQ(_wsplitpath(nullptr, nullptr, 0, nullptr, 0, nullptr, 0, ext, _MAX_EXT), EINVAL);
-    EXPECT_EQ(_wsplitpath(u"a", nullptr, 3, nullptr, 0, nullptr, 0, nullptr, 0), EINVAL);
+    EXPECT_EQ(_wsplitpath_s(nullptr, nullptr, 0, nullptr, 0, nullptr, 0, ext, _MAX_EXT), EINVAL);
+    EXPECT_EQ(_wsplitpath_s(u"a", nullptr, 3, nullptr, 0, nullptr, 0, nullptr, 0), EINVAL);
 }
 
 class FileApiFilesTest : public testsupport::TempDirTest {};
