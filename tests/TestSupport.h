@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <random>
 #include <system_error>
-#include <unistd.h>
 
 namespace testsupport {
 
@@ -45,10 +45,16 @@ inline ::testing::AssertionResult SameText(std::u16string_view expected, const C
 // A unique folder under the system's temporary folder, removed afterwards.
 class TempDirTest : public ::testing::Test {
 protected:
+    // Made by a name nobody holds and kept to its owner, as mkdtemp makes one.
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ilanguage-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
+        std::random_device random;
+        std::filesystem::path temporary = std::filesystem::temp_directory_path();
+        for (int tries = 0; tries < 100 && m_dir.empty(); ++tries) {
+            std::filesystem::path candidate = temporary / ("ilanguage-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate)) m_dir = candidate;
+        }
+        ASSERT_FALSE(m_dir.empty());
+        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all);
     }
     void TearDown() override {
         std::error_code ignored;
@@ -60,10 +66,10 @@ protected:
     // Native path of name inside the folder.
     std::string Native(const std::string& name) const { return (m_dir / name).string(); }
     // The same path as the library sees it (UTF-16; '/' is fine, the OS mapping keeps it).
-    CString Path(const std::string& name) const { return CString::FromUtf8(Native(name)); }
+    CString Path(const std::string& name) const { return CString(std::u16string_view((m_dir / name).u16string())); }
     // The path in the library's own form, with backslashes; the folder itself for "".
     CString Backslashed(const std::string& name = "") const {
-        CString path = CString::FromUtf8(name.empty() ? m_dir.string() : Native(name));
+        CString path(std::u16string_view((name.empty() ? m_dir : m_dir / name).u16string()));
         path.Replace(u'/', u'\\');
         return path;
     }
@@ -96,9 +102,6 @@ protected:
 #include <chrono>
 #include <future>
 #include <thread>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 
 namespace testsupport {
 
@@ -111,22 +114,6 @@ template <class Call>
     std::thread([task] { (*task)(); }).detach();
     if (done.wait_for(limit) == std::future_status::ready) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "still running after " << limit.count() << " s";
-}
-
-// Special files that exist but are no regular files.
-inline void MakeFifo(const std::string& native) { ASSERT_EQ(::mkfifo(native.c_str(), 0644), 0); }
-
-// A socket file: it exists, and open(2) refuses it even for root.
-inline void MakeSocketFile(const std::string& native) {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(native.size(), sizeof address.sun_path);
-    native.copy(address.sun_path, native.size());
-    int bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::close(fd);
-    ASSERT_EQ(bound, 0);
 }
 
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 // CopyFileW on real files: exact bytes, failures reported, never onto itself,
 // the source never written, permissions and holes kept.
+#include "PosixFiles.h"
 #include "TestSupport.h"
 
 #include "CQelMSGFileCtrl.h"

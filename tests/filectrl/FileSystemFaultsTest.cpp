@@ -2,6 +2,7 @@
 // start, and paths of 4,000 units, both within the system's limit (they must
 // work) and beyond it (they must fail cleanly, creating nothing).
 #include "ChildProcess.h"
+#include "PosixFiles.h"
 #include "TestSupport.h"
 
 #include "CQelMSGFileCtrl.h"

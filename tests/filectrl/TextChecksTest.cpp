@@ -1,6 +1,7 @@
 // Text file checks on real files: existence, read-only, byte order marks and
 // line counts, including folders, FIFOs and sockets.
 #include "CQelMSGFileCtrl.h"
+#include "PosixFiles.h"
 
 #include "TestSupport.h"
 

@@ -1,6 +1,7 @@
 // The duplicated-string list and its report file, written into the documents
 // folder of a HOME of the test's own and compared byte for byte.
 #include "ParserAccess.h"
+#include "PosixFiles.h"
 #include "ScopedEnv.h"
 #include "TestSupport.h"
 #include "ThreadLocale.h"

@@ -1,6 +1,7 @@
 // How a message file is decoded and cut into lines: line ends, NUL, FFFF,
 // long lines, block edges and every byte order mark.
 #include "MessageTestSupport.h"
+#include "PosixFiles.h"
 
 #include <filesystem>
 

@@ -1,6 +1,7 @@
 // The message table: registering files, loading them in order with the
 // first definition winning, lookups, Clear, and the files Load skips.
 #include "MessageTestSupport.h"
+#include "PosixFiles.h"
 
 #include <filesystem>
 

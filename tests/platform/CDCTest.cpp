@@ -1,6 +1,7 @@
 // The device context: measuring through the attribute handle, the scale,
 // the fixed-advance font and the FreeType font against FreeType itself.
 #include "FontReference.h"
+#include "PosixFiles.h"
 #include "TestSupport.h"
 
 #include "CDC.h"

@@ -1,5 +1,6 @@
 // ilanguage export --po and import: round trips that keep the table, what
 // msgfmt thinks of the PO written, and every entry import must leave out.
+#include "PosixFiles.h"
 #include "TestSupport.h"
 
 #include "RunIlanguage.h"
