@@ -1,4 +1,4 @@
-// CFile::GetStatus and CFileStatus, answered by stat(2).
+// CFile::GetStatus and CFileStatus, answered by the system (stat(2) on POSIX).
 #pragma once
 
 #include "CString.h"

@@ -1,7 +1,6 @@
 // Code-page conversions through iconv, in the codeset of the calling thread's locale.
 #include "CodePage.h"
 
-#include "ThreadCodePage.h"
 #include "Utf16.h"
 #include "WinBool.h"
 
@@ -222,16 +221,4 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWi
     } catch (const std::bad_alloc&) {
         return Fail(ERROR_OUTOFMEMORY);
     }
-}
-
-bool ToThreadCodePage(const WCHAR* text, int count, std::string& narrow) noexcept {
-    int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, text, count, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) return false;
-    try {
-        narrow.assign(static_cast<std::size_t>(needed), '\0');
-    } catch (const std::bad_alloc&) {
-        SetLastError(ERROR_OUTOFMEMORY);
-        return false;
-    }
-    return WideCharToMultiByte(CP_THREAD_ACP, 0, text, count, narrow.data(), needed, nullptr, nullptr) == needed;
 }

@@ -1,0 +1,6 @@
+// COM is the system's: ole32.
+#pragma once
+
+#include "WinTypes.h"
+
+#include <objbase.h>

@@ -1,0 +1,47 @@
+// The copy behind CopyFileW: the source read through its handle, written by
+// ReplaceFileContents' rules, so a failed copy leaves the destination as it was.
+#include "FileCopy.h"
+
+#include "Fail.h"
+#include "FileReplace.h"
+#include "NativePath.h"
+#include "SystemCalls.h"
+
+#include <vector>
+
+namespace {
+
+constexpr DWORD kBlock = 1u << 20;
+
+bool copyContents(HANDLE from, HANDLE to) {
+    std::vector<char> block(kBlock);
+    for (;;) {
+        DWORD got = 0;
+        if (!g_systemCalls.ReadFile(from, block.data(), kBlock, &got, nullptr)) return false;
+        if (got == 0) return true;
+        if (!WriteFully(to, block.data(), got)) return false;
+    }
+}
+
+}  // namespace
+
+bool CopyRegularFile(const WCHAR* source, const WCHAR* destination) noexcept {
+    if (source == nullptr || *source == 0 || destination == nullptr || *destination == 0) {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    try {
+        CFileHandle from(g_systemCalls.CreateFileW(
+            ToNativePath(source).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!from.IsOpen()) return false;
+        BY_HANDLE_FILE_INFORMATION info {};
+        if (!g_systemCalls.GetFileInformationByHandle(from.Get(), &info)) return false;
+        // Only a file on disk: a folder, a device or a pipe is refused.
+        bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (folder || ::GetFileType(from.Get()) != FILE_TYPE_DISK) return Fail(ERROR_NOT_SUPPORTED);
+        return ReplaceFileContents(ToNativePath(destination), Destination::kAnyFile, &info,
+                                   [&](HANDLE to) { return copyContents(from.Get(), to); });
+    } catch (...) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+}

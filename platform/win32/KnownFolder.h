@@ -1,0 +1,6 @@
+// The documents folder is the shell's.
+#pragma once
+
+#include "WinTypes.h"
+
+#include <shlobj.h>

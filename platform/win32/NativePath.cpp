@@ -1,0 +1,32 @@
+// Library paths to kernel32's wide paths.
+#include "NativePath.h"
+
+#include <cwchar>
+
+namespace {
+
+constexpr std::size_t kPlainLimit = MAX_PATH - 12;  // room CreateDirectoryW keeps for an 8.3 name
+
+std::wstring fullPath(const std::wstring& path) {
+    DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    DWORD got = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (got == 0 || got >= size) return path;
+    full.resize(got);
+    return full;
+}
+
+}  // namespace
+
+std::wstring ToNativePath(const WCHAR* path) {
+    if (path == nullptr) return {};
+    std::wstring native(path);
+    for (wchar_t& c : native) {
+        if (c == L'/') c = L'\\';
+    }
+    if (native.size() < kPlainLimit || native.starts_with(L"\\\\?\\")) return native;
+    native = fullPath(native);
+    if (native.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + native.substr(2);
+    return L"\\\\?\\" + native;
+}

@@ -1,0 +1,11 @@
+// The one place where a library path becomes a path for kernel32's wide
+// calls: '/' becomes '\', and a path past MAX_PATH takes the \\?\ form
+// (\\?\UNC\ for a share), which lifts the limit; a relative one is made
+// full first, as that form must be.
+#pragma once
+
+#include "WinTypes.h"
+
+#include <string>
+
+std::wstring ToNativePath(const WCHAR* path);  // null gives ""

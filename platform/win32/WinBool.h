@@ -1,0 +1,4 @@
+// TRUE and FALSE come with the SDK.
+#pragma once
+
+#include "WinTypes.h"
