@@ -11,5 +11,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Tests and the command run under Wine on the build machine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Tests and the command run under Wine on the build machine (cmake/Wine.cmake).

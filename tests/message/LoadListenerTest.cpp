@@ -2,6 +2,7 @@
 // that the table it makes is the one Load makes without one.
 #include "MessageTestSupport.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,7 @@ TEST_F(LoadListenerTest, AnAddedEntrysStoredViewsLastWithTheTable) {
 
 TEST_F(LoadListenerTest, SkippedFilesAreToldWithTheReason) {
     WriteBytes("plain.txt", "K = \"no mark\"\n");
-    ::mkdir(Native("folder").c_str(), 0755);
+    std::filesystem::create_directory(m_dir / "folder");
     WriteUtf16("good.txt", u"K = \"v\"\n");
     Recorder told = Listen({"missing.txt", "plain.txt", "folder", "good.txt"});
     EXPECT_EQ(told.files, (std::vector<std::string>{"skipped " + std::to_string(ERROR_FILE_NOT_FOUND),

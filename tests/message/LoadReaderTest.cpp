@@ -140,6 +140,13 @@ TEST_F(LoadReaderTest, LoadingAFileAgainKeepsNoMore) {
     auto heap = []() -> std::size_t {
 #if defined(ILANGUAGE_TEST_ASAN)
         return __sanitizer_get_current_allocated_bytes();
+#elif defined(_WIN32)
+        _HEAPINFO entry {};
+        std::size_t used = 0;
+        while (_heapwalk(&entry) == _HEAPOK) {
+            if (entry._useflag == _USEDENTRY) used += entry._size;
+        }
+        return used;
 #else
         struct mallinfo2 info = mallinfo2();
         return info.uordblks + info.hblkhd;

@@ -1,7 +1,9 @@
 // How a message file is decoded and cut into lines: line ends, NUL, FFFF,
 // long lines, block edges and every byte order mark.
 #include "MessageTestSupport.h"
+#ifndef _WIN32
 #include "PosixFiles.h"
+#endif
 
 #include <filesystem>
 
@@ -175,8 +177,12 @@ TEST_F(MessageFileTest, ReadLineGivesTheLinesThenFails) {
 TEST_F(MessageFileTest, StreamRefusesWhatIsNotAMarkedRegularFile) {
     WriteUtf16("nomark.txt", u"A = \"1\"", false);
     std::filesystem::create_directory(m_dir / "folder");
+    std::vector<std::string> names = {"nomark.txt", "missing.txt", "folder"};
+#ifndef _WIN32
     testsupport::MakeFifo(Native("fifo"));
-    for (const char* name : {"nomark.txt", "missing.txt", "folder", "fifo"}) {
+    names.push_back("fifo");
+#endif
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         CQelMSGTextStream stream;
         CString path = Path(name);

@@ -1,0 +1,21 @@
+# A Windows build made on Linux runs its programs under Wine: tests, test
+# discovery and the command, through one script with a Wine prefix of the
+# build folder's own and without Wine's diagnostics.
+if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  find_program(ILANGUAGE_WINE wine)
+  if(NOT ILANGUAGE_WINE)
+    message(FATAL_ERROR "ILanguage's Windows programs run under Wine here: install wine64 and wine")
+  endif()
+  set(ILANGUAGE_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/run-wine CONTENT [[#!/bin/sh
+WINEPREFIX='@ILANGUAGE_WINE_PREFIX@' WINEDEBUG=-all exec '@ILANGUAGE_WINE@' "$@"
+]] @ONLY)
+  file(CHMOD ${PROJECT_BINARY_DIR}/run-wine PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/run-wine)
+endif()
+if(WIN32)
+  # Windows finds a program's DLLs beside it: every DLL and program of the
+  # build goes in one folder.
+  set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+endif()
