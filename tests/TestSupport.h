@@ -16,6 +16,14 @@
 #include <random>
 #include <system_error>
 
+// A literal of WCHAR units on either system: u"..." where WCHAR is
+// char16_t, L"..." where it is wchar_t (Windows).
+#ifdef _WIN32
+#  define WSTR(text) L##text
+#else
+#  define WSTR(text) u##text
+#endif
+
 namespace testsupport {
 
 // Each byte as two hex digits and a blank, for comparing narrow texts legibly.

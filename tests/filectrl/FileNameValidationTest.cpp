@@ -59,7 +59,7 @@ TEST(FileNameValidationTest, ValidateFindsAnyForbiddenCharacter) {
         {u"report.txt/", false}, {u"/report.txt", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CQelMSGFileCtrl::ValidateFileName(c.name), c.valid) << Printable(c.name);
+        EXPECT_EQ(CQelMSGFileCtrl::ValidateFileName(AsWide(c.name)), c.valid) << Printable(c.name);
     }
     EXPECT_TRUE(CQelMSGFileCtrl::ValidateFileName(nullptr));
 }
@@ -78,14 +78,14 @@ TEST(FileNameValidationTest, CleanReplacesEachForbiddenCharacterWithASpace) {
         {u"\U0001F600?\U0001F600", u"\U0001F600 \U0001F600"},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(SameText(c.expected, CQelMSGFileCtrl::GetValidFileName(c.name))) << Printable(c.name);
+        EXPECT_TRUE(SameText(c.expected, CQelMSGFileCtrl::GetValidFileName(AsWide(c.name)))) << Printable(c.name);
     }
     EXPECT_TRUE(SameText(u"", CQelMSGFileCtrl::GetValidFileName(nullptr)));
 }
 
 TEST(FileNameValidationTest, CleanedNamesAreValidAndKeepEveryOtherUnit) {
     for (const std::u16string& name : SampleNames()) {
-        CString cleaned = CQelMSGFileCtrl::GetValidFileName(name.c_str());
+        CString cleaned = CQelMSGFileCtrl::GetValidFileName(AsWide(name.c_str()));
         EXPECT_TRUE(CQelMSGFileCtrl::ValidateFileName(cleaned)) << Printable(name);
         ASSERT_EQ(static_cast<std::size_t>(cleaned.GetLength()), name.size()) << Printable(name);
         for (std::size_t i = 0; i < name.size(); ++i) {
@@ -93,6 +93,6 @@ TEST(FileNameValidationTest, CleanedNamesAreValidAndKeepEveryOtherUnit) {
             EXPECT_EQ(cleaned.View()[i], forbidden ? u' ' : name[i]) << Printable(name) << " at " << i;
         }
         bool anyForbidden = name.find_first_of(kForbidden) != std::u16string::npos;
-        EXPECT_EQ(CQelMSGFileCtrl::ValidateFileName(name.c_str()), !anyForbidden) << Printable(name);
+        EXPECT_EQ(CQelMSGFileCtrl::ValidateFileName(AsWide(name.c_str())), !anyForbidden) << Printable(name);
     }
 }

@@ -104,6 +104,8 @@ TEST_F(FolderOperationsTest, MakeDirectoryFailures) {
     EXPECT_EQ(ReadBytes("file"), "x");
 }
 
+#ifndef _WIN32
+// Mode bits are POSIX's.
 TEST_F(FolderOperationsTest, MakeDirectoryWhenCreationIsRefused) {
     std::filesystem::create_directory(m_dir / "locked");
     ASSERT_EQ(::chmod(Native("locked").c_str(), 0555), 0);
@@ -112,6 +114,7 @@ TEST_F(FolderOperationsTest, MakeDirectoryWhenCreationIsRefused) {
     EXPECT_EQ(CQelMSGFileCtrl::MakeDirectory(Backslashed("locked\\child")), isRoot);
     EXPECT_EQ(std::filesystem::is_directory(m_dir / "locked" / "child"), isRoot);
 }
+#endif
 
 }  // namespace
 
@@ -135,21 +138,21 @@ TEST_F(LastErrorTest, FailedFileOperationsSayWhy) {
         {"copy into no folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("no/c")); }, ERROR_PATH_NOT_FOUND},
         {"copy onto a folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("folder")); },
          ERROR_DIRECTORY_NOT_SUPPORTED},
-        {"copy onto /dev/full", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), u"/dev/full"); }, ERROR_DISK_FULL},
+        {"copy onto /dev/full", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), WSTR("/dev/full")); }, ERROR_DISK_FULL},
         {"mkdir over a file", [&] { return CQelMSGFileCtrl::MakeDirectory(Path("file")); }, ERROR_ALREADY_EXISTS},
         {"mkdir without parent", [&] { return CQelMSGFileCtrl::MakeDirectory(Path("no/sub")); }, ERROR_PATH_NOT_FOUND},
-        {"mkdir of nothing", [&] { return CQelMSGFileCtrl::MakeDirectory(u""); }, ERROR_INVALID_NAME},
+        {"mkdir of nothing", [&] { return CQelMSGFileCtrl::MakeDirectory(WSTR("")); }, ERROR_INVALID_NAME},
         {"shortcut of another kind",
-         [&] { return CQelMSGFileCtrl::CreateShortcut(u"C:\\a.exe", Path("a.txt"), nullptr, nullptr, nullptr, 0, 0, 1); },
+         [&] { return CQelMSGFileCtrl::CreateShortcut(WSTR("C:\\a.exe"), Path("a.txt"), nullptr, nullptr, nullptr, 0, 0, 1); },
          ERROR_NOT_SUPPORTED},
         {"shortcut to a share",
-         [&] { return CQelMSGFileCtrl::CreateShortcut(u"\\\\s\\a", Path("a.lnk"), nullptr, nullptr, nullptr, 0, 0, 1); },
+         [&] { return CQelMSGFileCtrl::CreateShortcut(WSTR("\\\\s\\a"), Path("a.lnk"), nullptr, nullptr, nullptr, 0, 0, 1); },
          ERROR_BAD_PATHNAME},
         {"shortcut with a line break",
-         [&] { return CQelMSGFileCtrl::CreateShortcut(u"u", Path("a.url"), nullptr, nullptr, u"i\r\n", 0, 0, 1); },
+         [&] { return CQelMSGFileCtrl::CreateShortcut(WSTR("u"), Path("a.url"), nullptr, nullptr, WSTR("i\r\n"), 0, 0, 1); },
          ERROR_INVALID_DATA},
         {"shortcut into no folder",
-         [&] { return CQelMSGFileCtrl::CreateShortcut(u"C:\\a", Path("no/a.lnk"), nullptr, nullptr, nullptr, 0, 0, 1); },
+         [&] { return CQelMSGFileCtrl::CreateShortcut(WSTR("C:\\a"), Path("no/a.lnk"), nullptr, nullptr, nullptr, 0, 0, 1); },
          ERROR_PATH_NOT_FOUND},
         {"encoding of a folder",
          [&] {

@@ -11,13 +11,13 @@ using testsupport::SameText;
 namespace {
 
 struct SplitCase {
-    const WCHAR* text;
-    const WCHAR* folder;
-    const WCHAR* name;
-    const WCHAR* ext;
-    const WCHAR* nameExt;
-    const WCHAR* full;
-    const WCHAR* folderName;
+    const char16_t* text;
+    const char16_t* folder;
+    const char16_t* name;
+    const char16_t* ext;
+    const char16_t* nameExt;
+    const char16_t* full;
+    const char16_t* folderName;
 };
 
 void PrintTo(const SplitCase& c, std::ostream* out) {
@@ -28,7 +28,7 @@ class PathSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(PathSplitTest, PiecesAndJoinedForms) {
     const SplitCase& c = GetParam();
-    CQelMSGFileCtrl path(c.text);
+    CQelMSGFileCtrl path(AsWide(c.text));
     EXPECT_TRUE(SameText(c.folder, path.GetFilePath()));
     EXPECT_TRUE(SameText(c.name, path.GetFileName()));
     EXPECT_TRUE(SameText(c.ext, path.GetFileExt()));
@@ -37,7 +37,7 @@ TEST_P(PathSplitTest, PiecesAndJoinedForms) {
     EXPECT_TRUE(SameText(c.folderName, path.GetFilePathName()));
 
     CQelMSGFileCtrl set;
-    set.SetFilePathNameExt(c.text);
+    set.SetFilePathNameExt(AsWide(c.text));
     EXPECT_TRUE(SameText(c.full, set.GetFilePathNameExt()));
     EXPECT_TRUE(SameText(c.folderName, set.GetFilePathName()));
 }
@@ -89,7 +89,7 @@ void ExpectSame(CQelMSGFileCtrl& expected, CQelMSGFileCtrl& actual) {
 
 TEST(PathObjectTest, EmptyObjects) {
     CQelMSGFileCtrl byDefault;
-    CQelMSGFileCtrl fromEmpty(u"");
+    CQelMSGFileCtrl fromEmpty(WSTR(""));
     CQelMSGFileCtrl fromNull(nullptr);
     ExpectEmpty(byDefault, "default");
     ExpectEmpty(fromEmpty, "empty text");
@@ -97,8 +97,8 @@ TEST(PathObjectTest, EmptyObjects) {
 }
 
 TEST(PathObjectTest, SettingAgainKeepsNothingOfTheEarlierPath) {
-    CQelMSGFileCtrl path(u"C:\\a\\x.txt");
-    path.SetFilePathNameExt(u"y");
+    CQelMSGFileCtrl path(WSTR("C:\\a\\x.txt"));
+    path.SetFilePathNameExt(WSTR("y"));
     EXPECT_TRUE(SameText(u"", path.GetFilePath()));
     EXPECT_TRUE(SameText(u"y", path.GetFileName()));
     EXPECT_TRUE(SameText(u"", path.GetFileExt()));
@@ -108,28 +108,28 @@ TEST(PathObjectTest, SettingAgainKeepsNothingOfTheEarlierPath) {
 }
 
 TEST(PathObjectTest, CopyIsIndependentOfItsSource) {
-    CQelMSGFileCtrl source(u"C:\\dir\\a.b.c");
+    CQelMSGFileCtrl source(WSTR("C:\\dir\\a.b.c"));
     CQelMSGFileCtrl copy(source);
     ExpectSame(source, copy);
-    copy.SetFilePathNameExt(u"D:\\other\\z.md");
+    copy.SetFilePathNameExt(WSTR("D:\\other\\z.md"));
     EXPECT_TRUE(SameText(u"C:\\dir\\a.b.c", source.GetFilePathNameExt()));
-    source.SetFilePathNameExt(u"e.f");
+    source.SetFilePathNameExt(WSTR("e.f"));
     EXPECT_TRUE(SameText(u"D:\\other\\z.md", copy.GetFilePathNameExt()));
 }
 
 TEST(PathObjectTest, AssignmentReplacesEveryPieceAndReturnsTheObject) {
-    CQelMSGFileCtrl source(u"\\\\srv\\share\\f.txt");
-    CQelMSGFileCtrl target(u"C:\\old\\name.ext");
+    CQelMSGFileCtrl source(WSTR("\\\\srv\\share\\f.txt"));
+    CQelMSGFileCtrl target(WSTR("C:\\old\\name.ext"));
     CQelMSGFileCtrl& result = (target = source);
     EXPECT_EQ(&result, &target);
     ExpectSame(source, target);
-    target.SetFilePathNameExt(u"g");
+    target.SetFilePathNameExt(WSTR("g"));
     EXPECT_TRUE(SameText(u"\\\\srv\\share\\f.txt", source.GetFilePathNameExt()));
 
     CQelMSGFileCtrl empty;
     target = empty;
     ExpectEmpty(target, "assigned from an empty object");
-    target.SetFilePathNameExt(u"C:\\self\\s.txt");
+    target.SetFilePathNameExt(WSTR("C:\\self\\s.txt"));
     CQelMSGFileCtrl& alias = target;
     target = alias;
     EXPECT_TRUE(SameText(u"C:\\self\\s.txt", target.GetFilePathNameExt())) << "assigned to itself";
@@ -137,8 +137,8 @@ TEST(PathObjectTest, AssignmentReplacesEveryPieceAndReturnsTheObject) {
 
 TEST(PathObjectTest, LastPathItem) {
     struct Case {
-        const WCHAR* path;
-        const WCHAR* last;
+        const char16_t* path;
+        const char16_t* last;
     } cases[] = {
         {u"C:\\a\\b", u"b"}, {u"C:\\a\\b\\", u"b"}, {u"C:\\a\\b\\\\", u""}, {u"abc", u"abc"},
         {u"C:\\", u"C:"},    {u"\\", u""},          {u"", u""},              {u"a/b/c", u"a/b/c"},

@@ -1,7 +1,9 @@
 // Text file checks on real files: existence, read-only, byte order marks and
 // line counts, including folders, FIFOs and sockets.
 #include "CQelMSGFileCtrl.h"
+#ifndef _WIN32
 #include "PosixFiles.h"
+#endif
 
 #include "TestSupport.h"
 
@@ -20,9 +22,13 @@ protected:
     // Names that exist (but the first) and are no regular files to read.
     std::vector<const char*> MakeUnreadables() {
         std::filesystem::create_directory(m_dir / "folder");
+#ifdef _WIN32
+        return {"missing.txt", "folder"};
+#else
         testsupport::MakeFifo(Native("fifo"));
         testsupport::MakeSocketFile(Native("socket"));
         return {"missing.txt", "folder", "fifo", "socket"};
+#endif
     }
 };
 

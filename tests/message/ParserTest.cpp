@@ -1,9 +1,13 @@
 // The message table: registering files, loading them in order with the
 // first definition winning, lookups, Clear, and the files Load skips.
 #include "MessageTestSupport.h"
+#ifndef _WIN32
 #include "PosixFiles.h"
+#endif
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -89,14 +93,16 @@ TEST_F(ParserTest, UnreadableFilesAreSkipped) {
     WriteUtf16("nomark.txt", u"N = \"n\"\r\n", false);
     WriteUtf16("good2.txt", u"G2 = \"2\"\r\n");
     std::filesystem::create_directory(m_dir / "folder.txt");
+    std::vector<std::string> names = {"good1.txt", "missing.txt", "nomark.txt", "folder.txt"};
+#ifndef _WIN32
     testsupport::MakeFifo(Native("fifo.txt"));
     testsupport::MakeSocketFile(Native("socket.txt"));
     std::filesystem::create_symlink(m_dir / "loop2.txt", m_dir / "loop1.txt");
     std::filesystem::create_symlink(m_dir / "loop1.txt", m_dir / "loop2.txt");
-    for (const char* name :
-         {"good1.txt", "missing.txt", "nomark.txt", "folder.txt", "fifo.txt", "socket.txt", "loop1.txt", "good2.txt"}) {
-        m_parser.AddPath(Path(name));
-    }
+    names.insert(names.end(), {"fifo.txt", "socket.txt", "loop1.txt"});
+#endif
+    names.push_back("good2.txt");
+    for (const std::string& name : names) m_parser.AddPath(Path(name));
     bool loaded = false;
     EXPECT_TRUE(testsupport::FinishesWithin(5s, [&] { loaded = m_parser.Load(); }));
     EXPECT_TRUE(loaded);

@@ -334,7 +334,7 @@ TEST(CStringTest, FormatNumbersAsTheCLibraryDoes) {
         ASSERT_GE(c.reference(expected, 128, wideFormat.c_str()), 0) << c.format;
         std::u16string format(c.format, c.format + std::strlen(c.format));
         CString s;
-        s.FormatArguments(format.c_str(), &c.argument, 1);
+        s.FormatArguments(AsWide(format.c_str()), &c.argument, 1);
         std::u16string expectedUnits(expected, expected + std::wcslen(expected));
         EXPECT_TRUE(SameText(expectedUnits, s)) << c.format;
     }

@@ -1,3 +1,5 @@
 # The device context tests measure with FreeType themselves, to compare.
-find_package(Freetype REQUIRED)
-target_link_libraries(test_platform PRIVATE Freetype::Freetype)
+if(NOT WIN32)
+  find_package(Freetype REQUIRED)
+  target_link_libraries(test_platform PRIVATE Freetype::Freetype)
+endif()

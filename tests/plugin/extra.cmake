@@ -3,13 +3,15 @@ target_link_libraries(test_plugin PRIVATE QEL_link)
 
 # The load and unload order is watched from a program of its own that does
 # not link libILanguage.so, so that dlopen and dlclose really load and unload it.
-add_executable(plugin_load_order ${CMAKE_CURRENT_LIST_DIR}/helpers/LoadOrder.cpp)
-target_link_libraries(plugin_load_order PRIVATE QEL_link ${CMAKE_DL_LIBS})
-ilanguage_warnings(plugin_load_order)
-add_dependencies(test_plugin plugin_load_order ILanguage)
-target_compile_definitions(test_plugin PRIVATE
-  LOAD_ORDER_HELPER="$<TARGET_FILE:plugin_load_order>"
-  ILANGUAGE_LIBRARY="$<TARGET_FILE:ILanguage>")
+if(NOT WIN32)
+  add_executable(plugin_load_order ${CMAKE_CURRENT_LIST_DIR}/helpers/LoadOrder.cpp)
+  target_link_libraries(plugin_load_order PRIVATE QEL_link ${CMAKE_DL_LIBS})
+  ilanguage_warnings(plugin_load_order)
+  add_dependencies(test_plugin plugin_load_order ILanguage)
+  target_compile_definitions(test_plugin PRIVATE
+    LOAD_ORDER_HELPER="$<TARGET_FILE:plugin_load_order>"
+    ILANGUAGE_LIBRARY="$<TARGET_FILE:ILanguage>")
+endif()
 
 # The example host, run on the sample message files.
 if(TARGET ilanguage_host)
