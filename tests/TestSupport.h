@@ -26,6 +26,17 @@
 
 namespace testsupport {
 
+// Wine stands in for Windows in the Windows tests; its shell path functions
+// part from Windows' documented answers in a few cases, which are marked.
+inline bool RunsUnderWine() {
+#ifdef _WIN32
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
 // Each byte as two hex digits and a blank, for comparing narrow texts legibly.
 inline std::string Hex(std::string_view bytes) {
     std::string out;

@@ -1,5 +1,7 @@
 // CString's rules of case on Windows: the system's lower case, invariant of
-// any language, and its collation in the thread's locale.
+// any language, and its collation in the thread's locale. Linguistic casing
+// is Unicode's simple mapping (U+0130 and the Kelvin sign included), which
+// the file system's casing, the default, leaves out.
 #include "CString.h"
 
 #include "Utf16.h"
@@ -7,7 +9,7 @@
 WCHAR CString::foldBeyondAscii(WCHAR ch) noexcept {
     if (IsSurrogate(ch)) return ch;
     WCHAR lower = ch;
-    int got = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, &ch, 1, &lower, 1, nullptr, nullptr, 0);
+    int got = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING, &ch, 1, &lower, 1, nullptr, nullptr, 0);
     return got == 1 ? lower : ch;
 }
 

@@ -64,7 +64,35 @@ bool saveShellLink(const ShortcutSettings& s, const CString& workingDirectory) {
     return applyAndSave(link.operator->(), file.operator->(), s, workingDirectory);
 }
 
-bool saveInternetShortcut(const ShortcutSettings& s, const CString& workingDirectory) {
+bool hasControlCharacter(const WCHAR* text) {
+    for (; text != nullptr && *text != 0; ++text) {
+        if (*text < 0x20 || *text == 0x7F) return true;
+    }
+    return false;
+}
+
+// The URL with each control character as %XX, as a URL may carry it.
+CString withControlsEscaped(const WCHAR* url) {
+    CString escaped;
+    for (; url != nullptr && *url != 0; ++url) {
+        if (*url < 0x20 || *url == 0x7F) {
+            CString code;
+            code.Format(u"%%%02X", static_cast<unsigned>(*url));
+            escaped += code;
+        } else {
+            escaped += *url;
+        }
+    }
+    return escaped;
+}
+
+// A .url file is lines of key=value, so a line break in a field would make
+// a line of its own: whichever system writes the file, control characters
+// are escaped in the URL and refused in the fields that are written as they are.
+bool saveInternetShortcut(ShortcutSettings s, const CString& workingDirectory) {
+    if (hasControlCharacter(s.iconPath) || hasControlCharacter(workingDirectory)) return Fail(ERROR_INVALID_DATA);
+    CString url = withControlsEscaped(s.target);
+    if (s.target != nullptr) s.target = url;
     Held<IUniformResourceLocatorW> locator;
     if (CoCreateInstance(CLSID_InternetShortcut, nullptr, CLSCTX_INPROC_SERVER, IID_IUniformResourceLocatorW,
                          locator.Out()) != S_OK)

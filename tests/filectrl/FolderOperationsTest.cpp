@@ -41,8 +41,11 @@ TEST_F(FolderOperationsTest, AppendsTheFoldersOneLevelDeep) {
     } cases[] = {
         {"no trailing separator", Backslashed()},
         {"trailing backslash", Backslashed() + u"\\"},
-        {"native slashes", CString::FromUtf8(m_dir.string())},
+        {"native slashes", CString(std::u16string_view(m_dir.generic_u16string()))},
+#ifndef _WIN32
+        // POSIX reads a path that starts with two slashes as one from the root.
         {"two leading backslashes", u"\\" + Backslashed()},
+#endif
     };
     for (const Case& c : cases) {
         CStringArray names;
@@ -138,16 +141,21 @@ TEST_F(LastErrorTest, FailedFileOperationsSayWhy) {
         {"copy into no folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("no/c")); }, ERROR_PATH_NOT_FOUND},
         {"copy onto a folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("folder")); },
          ERROR_DIRECTORY_NOT_SUPPORTED},
+#ifndef _WIN32
         {"copy onto /dev/full", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), WSTR("/dev/full")); }, ERROR_DISK_FULL},
+#endif
         {"mkdir over a file", [&] { return CQelMSGFileCtrl::MakeDirectory(Path("file")); }, ERROR_ALREADY_EXISTS},
         {"mkdir without parent", [&] { return CQelMSGFileCtrl::MakeDirectory(Path("no/sub")); }, ERROR_PATH_NOT_FOUND},
         {"mkdir of nothing", [&] { return CQelMSGFileCtrl::MakeDirectory(WSTR("")); }, ERROR_INVALID_NAME},
         {"shortcut of another kind",
          [&] { return CQelMSGFileCtrl::CreateShortcut(WSTR("C:\\a.exe"), Path("a.txt"), nullptr, nullptr, nullptr, 0, 0, 1); },
          ERROR_NOT_SUPPORTED},
+#ifndef _WIN32
+        // The Linux shortcut writer stores no share; the shell's link does.
         {"shortcut to a share",
          [&] { return CQelMSGFileCtrl::CreateShortcut(WSTR("\\\\s\\a"), Path("a.lnk"), nullptr, nullptr, nullptr, 0, 0, 1); },
          ERROR_BAD_PATHNAME},
+#endif
         {"shortcut with a line break",
          [&] { return CQelMSGFileCtrl::CreateShortcut(WSTR("u"), Path("a.url"), nullptr, nullptr, WSTR("i\r\n"), 0, 0, 1); },
          ERROR_INVALID_DATA},

@@ -33,6 +33,7 @@ struct ConversionCase {
     const char16_t* reference;
     const char16_t* path;
     const char16_t* expected;  // nullptr: false, result unchanged
+    bool wineDiffers = false;   // Wine's shlwapi answers otherwise
 };
 
 }  // namespace
@@ -48,17 +49,18 @@ TEST(RelativePathsTest, RelativePathFromTheReferencesFolder) {
         {u"C:\\a\\b", u"C:\\a\\b\\x.txt", u".\\b\\x.txt"},
         {u"C:\\a\\b", u"C:\\a\\c\\y.txt", u".\\c\\y.txt"},
         {u"C:\\a\\b\\file.txt", u"C:\\x.txt", u"..\\..\\x.txt"},
-        {u"C:\\file.txt", u"C:\\sub\\x.txt", u".\\sub\\x.txt"},
+        {u"C:\\file.txt", u"C:\\sub\\x.txt", u".\\sub\\x.txt", true},
         {u"c:\\A\\B\\file.txt", u"C:\\a\\b\\X.txt", u".\\X.txt"},
         {u"\\\\server\\share\\a\\file.txt", u"\\\\server\\share\\b\\x.txt", u"..\\b\\x.txt"},
         // A reference without a backslash serves whole as the folder.
         {u"data", u"data\\x.txt", u".\\x.txt"},
         // No relative path: another drive, another share, nothing in common.
         {u"C:\\a\\b\\file.txt", u"D:\\a\\b\\x.txt", nullptr},
-        {u"\\\\server\\one\\file.txt", u"\\\\server\\two\\x.txt", nullptr},
+        {u"\\\\server\\one\\file.txt", u"\\\\server\\two\\x.txt", nullptr, true},
         {u"file.txt", u"x.txt", nullptr},
     };
     for (const ConversionCase& c : cases) {
+        if (c.wineDiffers && testsupport::RunsUnderWine()) continue;
         EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetAbsoluteToRelativePath, c.reference, c.path, c.expected));
     }
 }
@@ -104,7 +106,7 @@ TEST(RelativePathsTest, AbsolutePathAgainstTheReferencesFolder) {
         // "." steps and trailing backslashes are left to canonicalisation.
         {u"C:\\a\\b\\file.txt", u"sub\\.\\x.txt", u"C:\\a\\b\\sub\\x.txt"},
         {u"C:\\a\\b\\file.txt", u"sub\\", u"C:\\a\\b\\sub\\"},
-        {u"C:\\a\\b\\file.txt", u".", u"C:\\a\\b"},
+        {u"C:\\a\\b\\file.txt", u".", u"C:\\a\\b", true},
         // The base folder rule.
         {u"C:\\a\\b\\", u"x.txt", u"C:\\a\\b\\x.txt"},
         {u"C:\\a\\b", u"x.txt", u"C:\\a\\x.txt"},
@@ -113,12 +115,14 @@ TEST(RelativePathsTest, AbsolutePathAgainstTheReferencesFolder) {
         {u"\\\\server\\share\\a\\file.txt", u"..\\x.txt", u"\\\\server\\share\\x.txt"},
     };
     for (const ConversionCase& c : cases) {
+        if (c.wineDiffers && testsupport::RunsUnderWine()) continue;
         EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetRelativeToAbsolutePath, c.reference, c.path, c.expected));
     }
 }
 
 TEST(RelativePathsTest, AbsolutePathTooLongToCanonicaliseFails) {
     // The joined path is longer than MAX_PATH, although its canonical form would fit.
+    if (testsupport::RunsUnderWine()) GTEST_SKIP() << "Wine's PathCanonicalizeW takes paths past MAX_PATH";
     std::u16string reference = u"C:\\" + Repeat(u"f", 200) + u"\\file.txt";
     std::u16string path = u"sub\\.\\" + Repeat(u"x", 60);
     EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetRelativeToAbsolutePath, reference.c_str(), path.c_str(), nullptr));

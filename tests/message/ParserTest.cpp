@@ -56,7 +56,12 @@ TEST_F(ParserTest, SamePathTwiceAndAnotherLetterCase) {
     m_parser.AddPath(Path("lang.txt"));
     m_parser.AddPath(Path("LANG.txt"));  // not the same path text, so read too
     EXPECT_TRUE(m_parser.Load());
+#ifdef _WIN32
+    // Names that differ only in case are one file there: LANG.txt was written over lang.txt.
+    EXPECT_TRUE(Has(u"A", u"upper"));
+#else
     EXPECT_TRUE(Has(u"A", u"lower"));
+#endif
     EXPECT_TRUE(Has(u"B", u"upper"));
     EXPECT_EQ(Count(), 2);
 }
