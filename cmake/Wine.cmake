@@ -1,6 +1,8 @@
 # A Windows build made on Linux runs its programs under Wine: tests, test
 # discovery and the command, through one script with a Wine prefix of the
-# build folder's own and without Wine's diagnostics.
+# build folder's own and without Wine's diagnostics. The first program to run
+# makes the prefix, under a lock, so that programs started together wait for
+# it; the lock is not handed to the services Wine leaves running.
 if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(ILANGUAGE_WINE wine)
   if(NOT ILANGUAGE_WINE)
@@ -8,7 +10,18 @@ if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   endif()
   set(ILANGUAGE_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/run-wine CONTENT [[#!/bin/sh
-WINEPREFIX='@ILANGUAGE_WINE_PREFIX@' WINEDEBUG=-all exec '@ILANGUAGE_WINE@' "$@"
+export WINEPREFIX='@ILANGUAGE_WINE_PREFIX@' WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+flock -o "$WINEPREFIX/.lock" sh -c '[ -f "$WINEPREFIX/.made" ] || { wineboot --init >/dev/null 2>&1 && touch "$WINEPREFIX/.made"; }'
+# The services Wine starts for a program outlive it and keep its output
+# open: the program writes to files, which are passed on once it has ended.
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+'@ILANGUAGE_WINE@' "$@" >"$out" 2>"$err"
+status=$?
+cat "$out"
+cat "$err" >&2
+exit $status
 ]] @ONLY)
   file(CHMOD ${PROJECT_BINARY_DIR}/run-wine PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
