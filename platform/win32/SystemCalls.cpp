@@ -12,11 +12,9 @@ constexpr SystemCallTable g_defaultSystemCalls = {
     .MoveFileExW = ::MoveFileExW,
     .ReplaceFileW = ::ReplaceFileW,
     .DeleteFileW = ::DeleteFileW,
-    .CreateDirectoryW = ::CreateDirectoryW,
     .FindFirstFileExW = ::FindFirstFileExW,
     .FindNextFileW = ::FindNextFileW,
     .FindClose = ::FindClose,
-    .GetCurrentDirectoryW = ::GetCurrentDirectoryW,
 };
 
 SystemCallTable g_systemCalls = g_defaultSystemCalls;

@@ -1,7 +1,9 @@
-// Every call the library makes into kernel32 for files and folders goes
+// The kernel32 calls of the backend's readers, writers and listings go
 // through g_systemCalls, one table of plain function pointers, as on POSIX:
 // the one place a test swaps an entry to make one call fail with a chosen
-// last error. Internal to the library; changed only by single-threaded tests.
+// last error. (The interface's own Win32 calls, CreateDirectoryW and
+// GetFileAttributesW, are the SDK's.) Internal to the library; changed only
+// by single-threaded tests.
 #pragma once
 
 #include "WinTypes.h"
@@ -19,12 +21,10 @@ struct SystemCallTable {
     BOOL(WINAPI* ReplaceFileW)(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
                                LPVOID reserved);
     BOOL(WINAPI* DeleteFileW)(LPCWSTR name);
-    BOOL(WINAPI* CreateDirectoryW)(LPCWSTR name, LPSECURITY_ATTRIBUTES security);
     HANDLE(WINAPI* FindFirstFileExW)(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found,
                                      FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags);
     BOOL(WINAPI* FindNextFileW)(HANDLE find, LPWIN32_FIND_DATAW found);
     BOOL(WINAPI* FindClose)(HANDLE find);
-    DWORD(WINAPI* GetCurrentDirectoryW)(DWORD size, LPWSTR buffer);
 };
 
 // The calls in use; starts as the system's own.
