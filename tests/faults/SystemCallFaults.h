@@ -4,23 +4,14 @@
 // reaching the system. Single-threaded tests only, as the table is.
 #pragma once
 
+#include "CallFaults.h"
 #include "SystemCalls.h"
 
 #include <cerrno>
 #include <cstddef>
-#include <limits>
 #include <type_traits>
-#include <vector>
 
 namespace faults {
-
-struct State {
-    std::vector<const char*> calls;  // names, in the order made
-    std::size_t failAt = std::numeric_limits<std::size_t>::max();
-    int error = 0;
-};
-
-inline State* g_pState = nullptr;
 
 // Linux releases a descriptor even when close reports an error, and the C
 // library a folder handle: a failed release still releases.
@@ -40,7 +31,7 @@ struct Hook<Entry> {
     static inline const char* name = "";
 
     static Result Call(Args... args) {
-        State& state = *g_pState;
+        State<int>& state = *g_pState<int>;
         std::size_t number = state.calls.size();
         state.calls.push_back(name);
         if (number != state.failAt) return (g_defaultSystemCalls.*Entry)(args...);
@@ -58,10 +49,9 @@ struct Hook<Entry> {
 
 }  // namespace faults
 
-class CSystemCallFaults {
+class CSystemCallFaults : public faults::CCallFaults<int> {
 public:
     CSystemCallFaults() {
-        faults::g_pState = &m_state;
         std::size_t hooked = 0;
         auto install = [&hooked]<auto Entry>(const char* name) {
             faults::Hook<Entry>::Install(name);
@@ -97,29 +87,7 @@ public:
         install.operator()<&SystemCallTable::fsetxattr>("fsetxattr");
         install.operator()<&SystemCallTable::getrandom>("getrandom");
         install.operator()<&SystemCallTable::madvise>("madvise");
-        // A call added to the table without a hook here would go uncounted.
-        m_complete = hooked * sizeof(void (*)()) == sizeof(SystemCallTable);
+        SetHooked(hooked, sizeof(SystemCallTable));
     }
-    CSystemCallFaults(const CSystemCallFaults&) = delete;
-    CSystemCallFaults& operator=(const CSystemCallFaults&) = delete;
-    ~CSystemCallFaults() {
-        g_systemCalls = g_defaultSystemCalls;
-        faults::g_pState = nullptr;
-    }
-
-    // Whether every entry of the table is hooked.
-    bool IsComplete() const { return m_complete; }
-    // Counts afresh; the call numbered failAt (from 0) will fail with error.
-    void Arm(std::size_t failAt, int error) {
-        m_state.calls.clear();
-        m_state.failAt = failAt;
-        m_state.error = error;
-    }
-    // Counts afresh, failing nothing.
-    void Disarm() { Arm(std::numeric_limits<std::size_t>::max(), 0); }
-    const std::vector<const char*>& Calls() const { return m_state.calls; }
-
-private:
-    faults::State m_state;
-    bool m_complete = false;
+    ~CSystemCallFaults() { g_systemCalls = g_defaultSystemCalls; }
 };

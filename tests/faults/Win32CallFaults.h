@@ -5,22 +5,13 @@
 // tests only, as the table is.
 #pragma once
 
+#include "CallFaults.h"
 #include "SystemCalls.h"
 
 #include <cstddef>
-#include <limits>
 #include <type_traits>
-#include <vector>
 
 namespace faults {
-
-struct State {
-    std::vector<const char*> calls;  // names, in the order made
-    std::size_t failAt = std::numeric_limits<std::size_t>::max();
-    DWORD error = 0;
-};
-
-inline State* g_pState = nullptr;
 
 // A handle is let go even when closing it reports an error.
 template <auto Entry>
@@ -41,7 +32,7 @@ struct Hook<Entry> {
     static inline const char* name = "";
 
     static Result WINAPI Call(Args... args) {
-        State& state = *g_pState;
+        State<DWORD>& state = *g_pState<DWORD>;
         std::size_t number = state.calls.size();
         state.calls.push_back(name);
         if (number != state.failAt) return (g_defaultSystemCalls.*Entry)(args...);
@@ -59,10 +50,9 @@ struct Hook<Entry> {
 
 }  // namespace faults
 
-class CWin32CallFaults {
+class CWin32CallFaults : public faults::CCallFaults<DWORD> {
 public:
     CWin32CallFaults() {
-        faults::g_pState = &m_state;
         std::size_t hooked = 0;
         auto install = [&hooked]<auto Entry>(const char* name) {
             faults::Hook<Entry>::Install(name);
@@ -81,29 +71,7 @@ public:
         install.operator()<&SystemCallTable::FindFirstFileExW>("FindFirstFileExW");
         install.operator()<&SystemCallTable::FindNextFileW>("FindNextFileW");
         install.operator()<&SystemCallTable::FindClose>("FindClose");
-        // A call added to the table without a hook here would go uncounted.
-        m_complete = hooked * sizeof(void (*)()) == sizeof(SystemCallTable);
+        SetHooked(hooked, sizeof(SystemCallTable));
     }
-    CWin32CallFaults(const CWin32CallFaults&) = delete;
-    CWin32CallFaults& operator=(const CWin32CallFaults&) = delete;
-    ~CWin32CallFaults() {
-        g_systemCalls = g_defaultSystemCalls;
-        faults::g_pState = nullptr;
-    }
-
-    // Whether every entry of the table is hooked.
-    bool IsComplete() const { return m_complete; }
-    // Counts afresh; the call numbered failAt (from 0) will fail with error.
-    void Arm(std::size_t failAt, DWORD error) {
-        m_state.calls.clear();
-        m_state.failAt = failAt;
-        m_state.error = error;
-    }
-    // Counts afresh, failing nothing.
-    void Disarm() { Arm(std::numeric_limits<std::size_t>::max(), 0); }
-    const std::vector<const char*>& Calls() const { return m_state.calls; }
-
-private:
-    faults::State m_state;
-    bool m_complete = false;
+    ~CWin32CallFaults() { g_systemCalls = g_defaultSystemCalls; }
 };
