@@ -18,7 +18,9 @@ constexpr std::int32_t kSwitchLanguage = 1;
 constexpr std::int32_t kEnglish = 0;
 constexpr std::int32_t kKorean = 1;
 
-const WCHAR* const kShownKeys[] = {u"MENU_FILE_OPEN", u"DLG_SAVE_TITLE", u"ERR_FILE_NOT_FOUND", u"NO_SUCH_KEY"};
+// u"..." texts on both systems: AsWide makes them the WCHAR texts the
+// interface takes (on Windows, WCHAR is wchar_t).
+const char16_t* const kShownKeys[] = {u"MENU_FILE_OPEN", u"DLG_SAVE_TITLE", u"ERR_FILE_NOT_FOUND", u"NO_SUCH_KEY"};
 
 // The host's message-info object: its texts are the message file of each
 // language, m_nValue1 the language now loaded.
@@ -57,7 +59,8 @@ std::string Narrow(const WCHAR* text) {
 // Prints in the code page of the user's locale, as a host on the console would.
 void Show(CHostMessageInfo& info, const char* heading) {
     std::printf("%s\n", heading);
-    for (const WCHAR* key : kShownKeys) {
+    for (const char16_t* units : kShownKeys) {
+        const WCHAR* key = AsWide(units);
         // The next conversion reuses the buffer, so the key is copied first.
         std::string narrowKey = Narrow(key);
         std::printf("  %s: %s\n", narrowKey.c_str(), Narrow(info.GetText(CString(key))).c_str());

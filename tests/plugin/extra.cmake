@@ -14,7 +14,14 @@ if(NOT WIN32)
 endif()
 
 # The example host, run on the sample message files.
-if(TARGET ilanguage_host)
+if(TARGET ilanguage_host AND WIN32)
+  # There by ctest under Wine: the English texts, and the switch to Korean
+  # through the framework (the Korean texts are shown in the ANSI code page
+  # Wine has, so they are not compared). The C runtime writes CR LF.
+  add_test(NAME ExampleHostOnWindows COMMAND ilanguage_host ${PROJECT_SOURCE_DIR}/examples/lang)
+  set_tests_properties(ExampleHostOnWindows PROPERTIES PASS_REGULAR_EXPRESSION
+    "English:\r?\n  MENU_FILE_OPEN: &Open\\.\\.\\.\tCtrl\\+O\r?\n  DLG_SAVE_TITLE: Save As\r?\n.*Invoke\\(1, 1\\) through the framework: 1\r?\nKorean:")
+elseif(TARGET ilanguage_host)
   target_sources(test_plugin PRIVATE ${CMAKE_CURRENT_LIST_DIR}/host/ExampleHostTest.cpp)
   target_compile_definitions(test_plugin PRIVATE EXAMPLE_HOST="$<TARGET_FILE:ilanguage_host>")
   add_dependencies(test_plugin ilanguage_host)
