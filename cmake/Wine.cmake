@@ -1,5 +1,5 @@
-# A Windows build made on Linux runs its programs under Wine: tests, test
-# discovery and the command, through one script with a Wine prefix of the
+# A Windows build made on Linux runs its programs under Wine (the tests, their
+# listing, the example host) through one script with a Wine prefix of the
 # build folder's own and without Wine's diagnostics. The first program to run
 # makes the prefix, under a lock, so that programs started together wait for
 # it; the lock is not handed to the services Wine leaves running.
