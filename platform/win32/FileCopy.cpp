@@ -30,15 +30,9 @@ bool CopyRegularFile(const WCHAR* source, const WCHAR* destination) noexcept {
         return Fail(ERROR_INVALID_PARAMETER);
     }
     try {
-        CFileHandle from(g_systemCalls.CreateFileW(
-            ToNativePath(source).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-        if (!from.IsOpen()) return false;
         BY_HANDLE_FILE_INFORMATION info {};
-        if (!g_systemCalls.GetFileInformationByHandle(from.Get(), &info)) return false;
-        // Only a file on disk: a folder, a device or a pipe is refused.
-        bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (folder || ::GetFileType(from.Get()) != FILE_TYPE_DISK) return Fail(ERROR_NOT_SUPPORTED);
+        CFileHandle from(OpenRegularFile(ToNativePath(source), info));
+        if (!from.IsOpen()) return false;
         return ReplaceFileContents(ToNativePath(destination), Destination::kAnyFile, &info,
                                    [&](HANDLE to) { return copyContents(from.Get(), to); });
     } catch (...) {

@@ -8,12 +8,6 @@
 #include <algorithm>
 #include <random>
 
-bool CFileHandle::Close() noexcept {
-    HANDLE handle = m_handle;
-    m_handle = INVALID_HANDLE_VALUE;
-    return handle == INVALID_HANDLE_VALUE || g_systemCalls.CloseHandle(handle);
-}
-
 namespace {
 
 bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
@@ -26,10 +20,9 @@ std::wstring folderOf(const std::wstring& path) {
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
 
-// The file a link leads to, as a native path; the path itself when it is none.
+// The file the link at path leads to, as a native path.
 bool resolveLink(const std::wstring& path, std::wstring& target) {
-    CFileHandle file(g_systemCalls.CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    CFileHandle file(OpenForQuery(path));
     if (!file.IsOpen()) return ::GetLastError() == ERROR_FILE_NOT_FOUND ? Fail(ERROR_CANT_RESOLVE_FILENAME) : false;
     DWORD size = ::GetFinalPathNameByHandleW(file.Get(), nullptr, 0, FILE_NAME_NORMALIZED);
     if (size == 0) return false;
@@ -52,8 +45,7 @@ bool checkDestination(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(ERROR_DIRECTORY_NOT_SUPPORTED);
     if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
     if (source == nullptr) return true;
-    CFileHandle file(g_systemCalls.CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    CFileHandle file(OpenForQuery(path));
     BY_HANDLE_FILE_INFORMATION existing {};
     if (!file.IsOpen() || !g_systemCalls.GetFileInformationByHandle(file.Get(), &existing)) return false;
     return !sameFile(existing, *source) || Fail(ERROR_SHARING_VIOLATION);

@@ -5,27 +5,12 @@
 // duplicated-string report.
 #pragma once
 
+#include "FileHandle.h"
 #include "FileWrite.h"
 #include "WinTypes.h"
 
 #include <functional>
 #include <string>
-
-// Owns a handle; closes it through g_systemCalls when it goes.
-class CFileHandle {
-public:
-    explicit CFileHandle(HANDLE handle = INVALID_HANDLE_VALUE) noexcept : m_handle(handle) {}
-    CFileHandle(const CFileHandle&) = delete;
-    CFileHandle& operator=(const CFileHandle&) = delete;
-    ~CFileHandle() { Close(); }
-    HANDLE Get() const noexcept { return m_handle; }
-    bool IsOpen() const noexcept { return m_handle != INVALID_HANDLE_VALUE; }
-    // Closes now, so that a failure of the close itself is seen.
-    bool Close() noexcept;
-
-private:
-    HANDLE m_handle;
-};
 
 // Writes the new contents to the new file; false with the last error set.
 using FileFiller = std::function<bool(HANDLE file)>;

@@ -1,11 +1,11 @@
 // Library paths to kernel32's wide paths.
 #include "NativePath.h"
 
-#include <cwchar>
-
 namespace {
 
-constexpr std::size_t kPlainLimit = MAX_PATH - 12;  // room CreateDirectoryW keeps for an 8.3 name
+// MAX_PATH less the room a folder keeps for an 8.3 name, so a folder path
+// takes the long form as soon as a file path would need it.
+constexpr std::size_t kPlainLimit = MAX_PATH - 12;
 
 std::wstring fullPath(const std::wstring& path) {
     DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);

@@ -1,0 +1,41 @@
+// Handles over g_systemCalls.
+#include "FileHandle.h"
+
+#include "Fail.h"
+#include "SystemCalls.h"
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+}  // namespace
+
+HANDLE CFileHandle::Release() noexcept {
+    HANDLE handle = m_handle;
+    m_handle = INVALID_HANDLE_VALUE;
+    return handle;
+}
+
+bool CFileHandle::Close() noexcept {
+    HANDLE handle = Release();
+    return handle == INVALID_HANDLE_VALUE || g_systemCalls.CloseHandle(handle);
+}
+
+HANDLE OpenRegularFile(const std::wstring& native, BY_HANDLE_FILE_INFORMATION& info) noexcept {
+    // FILE_FLAG_BACKUP_SEMANTICS opens a folder too, so that it is refused
+    // as a folder rather than as a denied access.
+    CFileHandle file(g_systemCalls.CreateFileW(native.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.IsOpen() || !g_systemCalls.GetFileInformationByHandle(file.Get(), &info)) return INVALID_HANDLE_VALUE;
+    bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (folder || ::GetFileType(file.Get()) != FILE_TYPE_DISK) {
+        Fail(ERROR_NOT_SUPPORTED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file.Release();
+}
+
+HANDLE OpenForQuery(const std::wstring& native) noexcept {
+    return g_systemCalls.CreateFileW(native.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                     nullptr);
+}
