@@ -77,6 +77,8 @@ inline ProgramRun RunProgram(const std::vector<std::string>& command, const Prog
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
+    // Else a daemon the program starts (Wine's services) holds the pipe open.
+    posix_spawn_file_actions_addclose(&actions, err[1]);
     pid_t pid = -1;
     int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

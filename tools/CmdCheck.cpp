@@ -8,6 +8,7 @@
 #include "MessageText.h"
 #include "Output.h"
 #include "Reasons.h"
+#include "SystemFiles.h"
 #include "WindowsPath.h"
 
 #include <algorithm>
@@ -16,10 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fcntl.h>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -68,7 +67,7 @@ struct EntryKeys {
 // file of junk has one a line), in an unnamed file read back once, in order.
 class FindingSpill {
 public:
-    FindingSpill() : m_file(unnamedFile()) {}
+    FindingSpill() : m_file(OpenScratchFile()) {}
     FindingSpill(const FindingSpill&) = delete;
     FindingSpill& operator=(const FindingSpill&) = delete;
     ~FindingSpill() {
@@ -120,21 +119,6 @@ public:
     }
 
 private:
-    // A file with no name in TMPDIR (or /tmp), gone with the command.
-    static std::FILE* unnamedFile() {
-        const char* base = std::getenv("TMPDIR");
-        std::string folder = base != nullptr && *base != 0 ? base : "/tmp";
-        int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            std::string name = folder + "/ilanguage-check-XXXXXX";
-            fd = ::mkstemp(name.data());
-            if (fd >= 0) ::unlink(name.c_str());
-        }
-        std::FILE* file = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
-        if (file == nullptr && fd >= 0) ::close(fd);
-        return file;
-    }
-
     struct Header {
         std::uint64_t file;
         std::uint64_t line;

@@ -4,10 +4,11 @@
 // accelerator or its shortcut, what is much longer, and, with a font, what
 // will not fit where the base text fits.
 #include "Command.h"
+#include "CommandFont.h"
 #include "MessageFile.h"
 #include "MessageText.h"
-#include "FreeTypeFont.h"
 #include "Output.h"
+#include "SaturatedLong.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -83,7 +84,8 @@ std::string lineFeeds(LineFeeds ends) {
 }
 
 struct WidthCheck {
-    std::unique_ptr<CTextFont> font;
+    std::unique_ptr<CommandFont> font;  // null: every unit fixedAdvance pixels wide
+    long fixedAdvance = 0;
     double maxRatio = 1.3;
     long maxWidth = 0;  // 0: none
 };
@@ -101,16 +103,21 @@ struct Finding {
     double order = 0;  // wider findings: widest first
 };
 
+long lineWidth(WidthCheck& width, std::u16string_view line) {
+    if (!width.font) return SaturatedLong(static_cast<std::int64_t>(line.size()) * width.fixedAdvance);
+    return width.font->Width(line);
+}
+
 // The widest line of a text in the font, in pixels; -1 when it cannot be measured.
-long widthOf(CTextFont& font, std::u16string_view text) {
+long widthOf(WidthCheck& width, std::u16string_view text) {
     long widest = 0;
     std::size_t start = 0;
     for (;;) {
         std::size_t end = text.find(u'\n', start);
         std::u16string_view line = text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
-        SIZE size{};
-        if (!font.MeasureText(line.data(), static_cast<int>(line.size()), size)) return -1;
-        widest = std::max<long>(widest, size.cx);
+        long measured = lineWidth(width, line);
+        if (measured < 0) return -1;
+        widest = std::max(widest, measured);
         if (end == std::u16string_view::npos) return widest;
         start = end + 1;
     }
@@ -133,9 +140,9 @@ struct Compared {
 void compareWidths(Compared& at, std::u16string_view base, std::u16string_view text, WidthCheck& width) {
     // As a menu draws them: the labels without their & markers, the
     // shortcut part in a column of its own.
-    long baseWidth = widthOf(*width.font, MenuLabel(base));
-    long textWidth = widthOf(*width.font, MenuLabel(text));
-    long shortcutWidth = widthOf(*width.font, ShortcutPart(text));
+    long baseWidth = widthOf(width, MenuLabel(base));
+    long textWidth = widthOf(width, MenuLabel(text));
+    long shortcutWidth = widthOf(width, ShortcutPart(text));
     if (baseWidth < 0 || textWidth < 0 || shortcutWidth < 0) return;
     if (baseWidth > 0 && textWidth > width.maxRatio * static_cast<double>(baseWidth)) {
         double ratio = static_cast<double>(textWidth) / static_cast<double>(baseWidth);
@@ -261,13 +268,6 @@ void compareFile(const MessageFile& base, const MessageFile& translation, double
                      [](const Finding& a, const Finding& b) { return a.order > b.order; });
 }
 
-std::unique_ptr<CTextFont> openFont(const std::string& font, int pixels) {
-    if (font == "fixed") return std::make_unique<CFixedAdvanceFont>(pixels, pixels);
-    // A translation's script may not be in the font: it is measured as a
-    // renderer would draw it, in a font that has it.
-    return CFreeTypeFont::OpenWithFallback(font == "default" ? CFreeTypeFont::FindFontFile("DejaVu Sans") : font, pixels);
-}
-
 // Prints the findings of each translation in turn: one a line, FILE:LINE:
 // kind: KEY: detail, or the elements of one JSON array.
 class FindingPrinter {
@@ -341,8 +341,11 @@ int runCompare(const Invocation& invocation) {
     if (measuring) {
         std::string font = invocation.Has("--font") ? invocation.Text("--font") : "default";
         int pixels = invocation.Has("--size") ? static_cast<int>(invocation.Number("--size")) : 12;
-        width.font = openFont(font, pixels);
-        if (!width.font) return Fail(invocation, "cannot open the font " + font + " (a regular font file, TrueType or OpenType)");
+        // A translation's script may not be in the font: it is measured as a
+        // renderer would draw it, in a font that has it.
+        if (font == "fixed") width.fixedAdvance = pixels;
+        else width.font = CommandFont::Open(font == "default" ? "" : font, pixels, true);
+        if (!width.font && font != "fixed") return Fail(invocation, "cannot open the font " + font + " (a regular font file, TrueType or OpenType)");
         if (invocation.Has("--max-ratio") && !readRatio(invocation.Text("--max-ratio"), width.maxRatio))
             return Usage(invocation, "--max-ratio " + invocation.Text("--max-ratio") + ": expects a number from 1 to 10");
         if (invocation.Has("--max-width")) width.maxWidth = static_cast<long>(invocation.Number("--max-width"));

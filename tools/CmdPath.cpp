@@ -1,9 +1,8 @@
 // ilanguage path split and abbrev: a path's pieces, and a path shortened
 // with "..." to a length or a width.
-#include "CDC.h"
 #include "CQelMSGFileCtrl.h"
 #include "Command.h"
-#include "FreeTypeFont.h"
+#include "CommandFont.h"
 #include "Output.h"
 
 #include <climits>
@@ -42,16 +41,13 @@ constexpr int kDefaultPixelSize = 12;
 static int abbreviateToWidth(const Invocation& invocation, CQelMSGFileCtrl& path) {
     int pixelSize = invocation.Has("--size") ? static_cast<int>(invocation.Number("--size")) : kDefaultPixelSize;
     bool byDefault = !invocation.Has("--font");
-    std::unique_ptr<CFreeTypeFont> font = byDefault ? CFreeTypeFont::OpenDefault(pixelSize)
-                                                    : CFreeTypeFont::Open(invocation.Text("--font"), pixelSize);
+    std::unique_ptr<CommandFont> font = CommandFont::Open(byDefault ? "" : invocation.Text("--font"), pixelSize, false);
     if (!font) {
         return Fail(invocation, "cannot open the font " + (byDefault ? std::string("DejaVu Sans") : invocation.Text("--font")) +
                                     " (a regular font file, TrueType or OpenType)");
     }
-    CDC dc;
-    dc.SelectObject(font.get());
     RECT rect{0, 0, static_cast<LONG>(invocation.Number("--width")), 0};
-    PrintLine(NativeName(path.GetAbbPathNameExt(&dc, &rect)));
+    PrintLine(NativeName(path.GetAbbPathNameExt(&font->DeviceContext(), &rect)));
     return 0;
 }
 

@@ -3,13 +3,12 @@
 
 #include "Utf16.h"
 
+#include "SystemFiles.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <unistd.h>
 
 namespace ilanguage {
 
@@ -67,16 +66,7 @@ void PutName(nlohmann::json& object, const char* field, const CString& name) {
     object[std::string(field) + "_bytes"] = hex;
 }
 
-void StartOutput() {
-    if (::fcntl(STDOUT_FILENO, F_GETFD) >= 0) return;
-    g_stdoutWasClosed = true;
-    // Hold the number, so that no file the command opens becomes its output.
-    int placeholder = ::open("/dev/null", O_WRONLY);
-    if (placeholder >= 0 && placeholder != STDOUT_FILENO) {
-        ::dup2(placeholder, STDOUT_FILENO);
-        ::close(placeholder);
-    }
-}
+void StartOutput() { g_stdoutWasClosed = !PrepareStandardOutput(); }
 
 bool FinishOutput() {
     bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
@@ -130,35 +120,18 @@ std::string ShownText(std::u16string_view text, std::size_t limit) {
 
 namespace {
 
-// Standard input, copied into a folder only this command can use.
+// Standard input, copied once into a file of the command's own.
 class StandardInputCopy {
 public:
     ~StandardInputCopy() {
-        if (m_folder.empty()) return;
-        ::unlink(m_path.c_str());
-        ::rmdir(m_folder.c_str());
+        if (!m_path.empty()) RemoveStandardInputCopy(m_path);
     }
     // The copy's name; empty when it could not be made. Made once, also
     // when two files are read at once (compare).
     const std::string& Path() {
         std::lock_guard<std::mutex> lock(m_making);
-        if (m_made) return m_path;
+        if (!m_made) m_path = CopyStandardInput();
         m_made = true;
-        const char* base = std::getenv("TMPDIR");
-        std::string folder = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/ilanguage-stdin-XXXXXX";
-        if (::mkdtemp(folder.data()) == nullptr) return m_path;
-        m_folder = folder;
-        std::string path = folder + "/-";
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) return m_path;
-        bool copied = true;
-        char block[65536];
-        for (ssize_t got; copied && (got = ::read(STDIN_FILENO, block, sizeof block)) != 0;) {
-            if (got < 0 && errno == EINTR) continue;
-            copied = got > 0 && ::write(fd, block, static_cast<std::size_t>(got)) == got;
-        }
-        if (::close(fd) == 0 && copied) m_path = path;
-        else ::unlink(path.c_str());
         return m_path;
     }
 
@@ -168,7 +141,6 @@ public:
 private:
     std::mutex m_making;
     bool m_made = false;
-    std::string m_folder;
     std::string m_path;
 };
 

@@ -3,6 +3,7 @@
 // and checks that the output was written.
 #include "Command.h"
 #include "Output.h"
+#include "SystemFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -277,12 +278,11 @@ static int dispatch(const std::vector<std::string>& args) {
     return command->run(invocation);
 }
 
-}  // namespace ilanguage
-
-int main(int argc, char** argv) {
-    using namespace ilanguage;
+int RunCommandLine(const std::vector<std::string>& args) {
     StartOutput();
-    int status = dispatch(std::vector<std::string>(argv + 1, argv + argc));
+    int status = dispatch(args);
     bool written = FinishOutput();
     return status == 0 && !written ? 1 : status;
 }
+
+}  // namespace ilanguage

@@ -4,6 +4,8 @@
 #include "ShellPath.h"
 #include "WindowsPath.h"
 
+#include <array>
+
 namespace {
 
 // The reference's text before its last backslash; one without a backslash serves whole.
@@ -26,14 +28,31 @@ int FindParentStep(const CString& path) {
 
 constexpr int kParentStepLength = 3;
 
+// The shell writes its answer into a buffer it takes to be MAX_PATH units
+// long, and Wine's writes on past it when the answer is longer. So the
+// shell gets only texts that fit MAX_PATH, as Windows takes them, and room
+// for any answer to those; an answer that does not fit is refused, as the
+// system refuses it.
+constexpr int kAnswerRoom = 4 * MAX_PATH;
+using Answer = std::array<WCHAR, kAnswerRoom>;
+
+bool FitsMaxPath(const CString& text) { return text.GetLength() < MAX_PATH; }
+
+bool TakeAnswer(const Answer& answer, CString& result) {
+    CString text(answer.data());
+    if (!FitsMaxPath(text)) return false;
+    result = text;
+    return true;
+}
+
 }  // namespace
 
 bool CQelMSGFileCtrl::GetAbsoluteToRelativePath(CString reference, CString target, CString& result) {
-    WCHAR buffer[MAX_PATH];
-    if (!PathRelativePathToW(buffer, BaseFolder(reference), FILE_ATTRIBUTE_DIRECTORY, target, FILE_ATTRIBUTE_NORMAL))
-        return false;
-    result = buffer;
-    return true;
+    CString folder = BaseFolder(reference);
+    if (!FitsMaxPath(folder) || !FitsMaxPath(target)) return false;
+    Answer answer{};
+    return PathRelativePathToW(answer.data(), folder, FILE_ATTRIBUTE_DIRECTORY, target, FILE_ATTRIBUTE_NORMAL) &&
+           TakeAnswer(answer, result);
 }
 
 bool CQelMSGFileCtrl::GetRelativeToAbsolutePath(CString reference, CString path, CString& result) {
@@ -50,8 +69,8 @@ bool CQelMSGFileCtrl::GetRelativeToAbsolutePath(CString reference, CString path,
         ClimbOneFolder(folder);
         path = path.Mid(step + kParentStepLength);
     }
-    WCHAR buffer[MAX_PATH];
-    if (!PathCanonicalizeW(buffer, folder + u"\\" + path)) return false;
-    result = buffer;
-    return true;
+    CString joined = folder + u"\\" + path;
+    if (!FitsMaxPath(joined)) return false;
+    Answer answer{};
+    return PathCanonicalizeW(answer.data(), joined) && TakeAnswer(answer, result);
 }

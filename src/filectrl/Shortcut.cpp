@@ -27,6 +27,15 @@ private:
     Interface* m_p = nullptr;
 };
 
+// A shell object or interface that could not be had: the system's code
+// where the result carries one, else "not supported", so that the last
+// error never tells of an older failure.
+bool failWith(HRESULT result) {
+    constexpr unsigned long kFacilityWin32 = 7;
+    auto bits = static_cast<unsigned long>(result);
+    return Fail((bits >> 16 & 0x1FFF) == kFacilityWin32 ? bits & 0xFFFF : ERROR_NOT_SUPPORTED);
+}
+
 struct ShortcutSettings {
     const WCHAR* target;
     const WCHAR* shortcutPath;
@@ -57,10 +66,11 @@ bool applyAndSave(IShellLinkW* link, IPersistFile* file, const ShortcutSettings&
 
 bool saveShellLink(const ShortcutSettings& s, const CString& workingDirectory) {
     Held<IShellLinkW> link;
-    if (CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.Out()) != S_OK)
-        return false;
+    HRESULT created = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.Out());
+    if (created != S_OK) return failWith(created);
     Held<IPersistFile> file;
-    if (link->QueryInterface(IID_IPersistFile, file.Out()) != S_OK) return false;
+    HRESULT persist = link->QueryInterface(IID_IPersistFile, file.Out());
+    if (persist != S_OK) return failWith(persist);
     return applyAndSave(link.operator->(), file.operator->(), s, workingDirectory);
 }
 
@@ -94,13 +104,15 @@ bool saveInternetShortcut(ShortcutSettings s, const CString& workingDirectory) {
     CString url = withControlsEscaped(s.target);
     if (s.target != nullptr) s.target = url;
     Held<IUniformResourceLocatorW> locator;
-    if (CoCreateInstance(CLSID_InternetShortcut, nullptr, CLSCTX_INPROC_SERVER, IID_IUniformResourceLocatorW,
-                         locator.Out()) != S_OK)
-        return false;
+    HRESULT created = CoCreateInstance(CLSID_InternetShortcut, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_IUniformResourceLocatorW, locator.Out());
+    if (created != S_OK) return failWith(created);
     Held<IShellLinkW> link;
-    if (locator->QueryInterface(IID_IShellLinkW, link.Out()) != S_OK) return false;
+    HRESULT linked = locator->QueryInterface(IID_IShellLinkW, link.Out());
+    if (linked != S_OK) return failWith(linked);
     Held<IPersistFile> file;
-    if (locator->QueryInterface(IID_IPersistFile, file.Out()) != S_OK) return false;
+    HRESULT persist = locator->QueryInterface(IID_IPersistFile, file.Out());
+    if (persist != S_OK) return failWith(persist);
     return applyAndSave(link.operator->(), file.operator->(), s, workingDirectory);
 }
 

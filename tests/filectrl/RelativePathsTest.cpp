@@ -73,6 +73,13 @@ TEST(RelativePathsTest, RelativePathTooLongForTheBufferFails) {
     EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetAbsoluteToRelativePath, reference.c_str(), fits.c_str(),
                          (Repeat(u"..\\", 80) + Repeat(u"n", 19)).c_str()));
     EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetAbsoluteToRelativePath, reference.c_str(), tooLong.c_str(), nullptr));
+    // An answer of hundreds of units past the buffer, and texts that do not fit it.
+    std::u16string deep = u"C:" + Repeat(u"\\a", 120) + u"\\file.txt";
+    std::u16string longName = u"C:\\" + Repeat(u"b", 200) + u".txt";
+    std::u16string pastMaxPath = u"C:\\" + Repeat(u"c", 300) + u"\\file.txt";
+    EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetAbsoluteToRelativePath, deep.c_str(), longName.c_str(), nullptr));
+    EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetAbsoluteToRelativePath, pastMaxPath.c_str(), u"C:\\x.txt", nullptr));
+    EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetAbsoluteToRelativePath, u"C:\\a\\file.txt", pastMaxPath.c_str(), nullptr));
 }
 
 TEST(RelativePathsTest, RelativePathIntoTheTargetsOwnString) {
@@ -122,10 +129,11 @@ TEST(RelativePathsTest, AbsolutePathAgainstTheReferencesFolder) {
 
 TEST(RelativePathsTest, AbsolutePathTooLongToCanonicaliseFails) {
     // The joined path is longer than MAX_PATH, although its canonical form would fit.
-    if (testsupport::RunsUnderWine()) GTEST_SKIP() << "Wine's PathCanonicalizeW takes paths past MAX_PATH";
     std::u16string reference = u"C:\\" + Repeat(u"f", 200) + u"\\file.txt";
     std::u16string path = u"sub\\.\\" + Repeat(u"x", 60);
     EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetRelativeToAbsolutePath, reference.c_str(), path.c_str(), nullptr));
+    std::u16string pastMaxPath = Repeat(u"x", 300);
+    EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetRelativeToAbsolutePath, u"C:\\a\\file.txt", pastMaxPath.c_str(), nullptr));
     std::u16string shorter = u"sub\\.\\" + Repeat(u"x", 40);
     std::u16string expected = u"C:\\" + Repeat(u"f", 200) + u"\\sub\\" + Repeat(u"x", 40);
     EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetRelativeToAbsolutePath, reference.c_str(), shorter.c_str(),

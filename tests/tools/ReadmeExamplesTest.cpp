@@ -68,12 +68,33 @@ std::vector<Example> ConsoleExamples(const std::vector<std::string>& lines) {
     return examples;
 }
 
+// The examples the Windows command cannot run as shown; an entry must
+// still be in the documentation, so that the list cannot go stale.
+const char* const kNotOnWindows[] = {
+    // Wine's Internet shortcut object has no shell-link interface, so the
+    // command fails there (WindowsShortcutTest).
+    "ilanguage shortcut 'https://example.com/' site.url --hotkey 0x641",
+    "head -2 site.url | tr -d '\\r'",
+    // PO files are read and written by libgettextpo, which Debian builds
+    // for Linux alone: no export or import.
+    "ilanguage export --po --language ko examples/lang/en.txt examples/lang/ko.txt > ko.po",
+    "sed -n 12,16p ko.po",
+    "ilanguage import ko.po > ko2.txt",
+    "ilanguage get ko2.txt -- MENU_FILE",
+    "ilanguage import de.po > de.txt   # exit 1",
+};
+
+bool NotOnWindows(const std::string& command) {
+    return std::find(std::begin(kNotOnWindows), std::end(kNotOnWindows), command) != std::end(kNotOnWindows);
+}
+
 class ReadmeExamplesTest : public testsupport::TempDirTest {};
 
 TEST_F(ReadmeExamplesTest, EveryExampleRunsAsShown) {
     const char* path = std::getenv("PATH");
-    std::string searchPath = std::string("PATH=" ILANGUAGE_BINARY_DIR "/tools:") + (path != nullptr ? path : "");
+    std::string searchPath = "PATH=" + toolrun::CommandFolder() + ":" + (path != nullptr ? path : "");
     std::size_t total = 0;
+    std::size_t notRunOnWindows = 0;
     for (const std::filesystem::path& page : Pages()) {
         std::vector<Example> examples = ConsoleExamples(PageLines(page));
         if (examples.empty()) continue;
@@ -83,6 +104,10 @@ TEST_F(ReadmeExamplesTest, EveryExampleRunsAsShown) {
         std::filesystem::copy(ILANGUAGE_SOURCE_DIR "/examples", folder / "examples",
                               std::filesystem::copy_options::recursive);
         for (const Example& example : examples) {
+            if (toolrun::WindowsCommand() != nullptr && NotOnWindows(example.command)) {
+                ++notRunOnWindows;
+                continue;
+            }
             SCOPED_TRACE(page.filename().string() + ": " + example.command);
             testsupport::ProgramRun run =
                 testsupport::RunProgram({"env", searchPath, "sh", "-c", example.command}, {folder.string(), "", false});
@@ -91,6 +116,9 @@ TEST_F(ReadmeExamplesTest, EveryExampleRunsAsShown) {
         }
     }
     EXPECT_GE(total, 20u) << "the documentation's examples were not found";
+    if (toolrun::WindowsCommand() != nullptr) {
+        EXPECT_EQ(notRunOnWindows, std::size(kNotOnWindows)) << "an example listed is gone";
+    }
 }
 
 TEST(ReadmeSynopsisTest, EverySynopsisIsTheOneHelpGives) {

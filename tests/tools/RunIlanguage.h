@@ -4,6 +4,7 @@
 #include "RunProgram.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,8 +13,17 @@ namespace toolrun {
 
 using Run = testsupport::ProgramRun;
 
+// The folder that ILANGUAGE_WINDOWS_COMMAND names, whose ilanguage runs the
+// Windows build's under Wine; null when this build's command is tested.
+inline const char* WindowsCommand() { return std::getenv("ILANGUAGE_WINDOWS_COMMAND"); }
+
+// The folder of the ilanguage under test.
+inline std::string CommandFolder() {
+    return WindowsCommand() != nullptr ? WindowsCommand() : ILANGUAGE_BINARY_DIR "/tools";
+}
+
 inline Run RunIlanguage(const std::vector<std::string>& args, const testsupport::ProgramSetup& setup = {}) {
-    std::vector<std::string> command{ILANGUAGE_BINARY_DIR "/tools/ilanguage"};
+    std::vector<std::string> command{CommandFolder() + "/ilanguage"};
     command.insert(command.end(), args.begin(), args.end());
     return testsupport::RunProgram(command, setup);
 }
