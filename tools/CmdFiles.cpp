@@ -36,6 +36,7 @@ static int runCopy(const Invocation& invocation) {
 static std::string shortcutReason(DWORD code) {
     switch (code) {
         case ERROR_NOT_SUPPORTED: return "LINK must end in .lnk or .url";
+        case ERROR_CALL_NOT_IMPLEMENTED: return "the system's shell cannot write this kind of shortcut";
         case ERROR_BAD_PATHNAME:
             return "the shortcut cannot hold this target (for a .lnk: a server share, a drive-relative path, an "
                    "empty one or one of 260 characters or more; for a .url: an empty one)";

@@ -28,12 +28,12 @@ private:
 };
 
 // A shell object or interface that could not be had: the system's code
-// where the result carries one, else "not supported", so that the last
-// error never tells of an older failure.
+// where the result carries one, else "not implemented on this system", so
+// that the last error never tells of an older failure.
 bool failWith(HRESULT result) {
     constexpr unsigned long kFacilityWin32 = 7;
     auto bits = static_cast<unsigned long>(result);
-    return Fail((bits >> 16 & 0x1FFF) == kFacilityWin32 ? bits & 0xFFFF : ERROR_NOT_SUPPORTED);
+    return Fail((bits >> 16 & 0x1FFF) == kFacilityWin32 ? bits & 0xFFFF : ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 struct ShortcutSettings {

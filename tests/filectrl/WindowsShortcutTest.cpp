@@ -18,7 +18,7 @@ TEST_F(WindowsShortcutTest, AnInternetShortcutIsWrittenOrRefusedWithAReason) {
                                                    SW_SHOWNORMAL);
     if (testsupport::RunsUnderWine()) {
         EXPECT_FALSE(written);
-        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
         EXPECT_FALSE(std::filesystem::exists(m_dir / "site.url"));
     } else {
         EXPECT_TRUE(written);

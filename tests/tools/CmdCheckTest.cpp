@@ -151,7 +151,7 @@ TEST_F(CmdCheckTest, WhatDumpWritesIsClean) {
 // (iconv ... | ilanguage check -), and is named "-" in what is printed.
 TEST_F(CmdCheckTest, DashReadsStandardInput) {
     WriteUtf16("dup.txt", u"A = \"x\"\nA = \"y\"\n");
-    const std::string tool = ILANGUAGE_BINARY_DIR "/tools/ilanguage";
+    const std::string tool = toolrun::CommandFolder() + "/ilanguage";
     struct Case {
         std::string command;
         std::string output;
@@ -162,9 +162,13 @@ TEST_F(CmdCheckTest, DashReadsStandardInput) {
         {tool + " dump -", "A = \"x\"\n"},
         {tool + " compare - -", "-:1: untranslated: A: the same text as the base\n"},
     };
+    // From a file and from a pipe, which ends differently.
     for (const Case& c : cases) {
-        testsupport::ProgramRun run = testsupport::RunProgram({"sh", "-c", c.command + " < '" + Native("dup.txt") + "'"});
-        EXPECT_EQ(run.out, c.output) << c.command << "\n" << run.err;
+        for (const std::string& input : {c.command + " < '" + Native("dup.txt") + "'",
+                                         "cat '" + Native("dup.txt") + "' | " + c.command}) {
+            testsupport::ProgramRun run = testsupport::RunProgram({"sh", "-c", input});
+            EXPECT_EQ(run.out, c.output) << input << "\n" << run.err;
+        }
     }
 }
 

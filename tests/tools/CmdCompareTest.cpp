@@ -202,9 +202,10 @@ TEST_F(CmdCompareTest, WidthsWithTheDefaultFontAreTheLibrarys) {
 // into them, as msgfmt --check-format confirms them, are each found.
 TEST_F(CmdCompareTest, RealTranslationsAreQuietAndInjectedFaultsAreFound) {
     const std::string folder = ILANGUAGE_SOURCE_DIR "/tests/tools/catalogues/";
-    // Runs ilanguage and keeps what it printed as a file of the folder.
+    // Runs this build's ilanguage (PO files are read and written on Linux
+    // alone) and keeps what it printed as a file of the folder.
     auto into = [this](const std::string& name, const std::vector<std::string>& args) {
-        CommandRun run = RunIlanguage(args);
+        CommandRun run = toolrun::RunOwnIlanguage(args);
         WriteBytes(name, run.out);
         return run.status;
     };

@@ -48,8 +48,14 @@ TEST_F(CmdFilesTest, Shortcut) {
     EXPECT_TRUE(linkfiles::ShowsValue(info.output, "Command line arguments", "-v")) << info.output;
     EXPECT_TRUE(linkfiles::ShowsValue(info.output, "Icon location", "C:\\Apps\\tool.ico")) << info.output;
 
-    EXPECT_EQ(RunIlanguage({"shortcut", "https://example.com/", Native("s.url")}).status, 0);
-    EXPECT_EQ(ReadBytes("s.url").rfind("[InternetShortcut]\r\nURL=https://example.com/\r\n", 0), 0u);
+    if (toolrun::WindowsCommand() != nullptr) {
+        // Wine's Internet shortcut object has no shell-link interface.
+        ExpectFailure({"shortcut", "https://example.com/", Native("s.url")},
+                      "shortcut: cannot write " + Native("s.url") + ": the system's shell cannot write this kind of shortcut");
+    } else {
+        EXPECT_EQ(RunIlanguage({"shortcut", "https://example.com/", Native("s.url")}).status, 0);
+        EXPECT_EQ(ReadBytes("s.url").rfind("[InternetShortcut]\r\nURL=https://example.com/\r\n", 0), 0u);
+    }
     ExpectFailure({"shortcut", "C:\\a", Native("t.txt")}, "shortcut: cannot write ");
     EXPECT_EQ(RunIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--hotkey", "x"}).status, 2);
     EXPECT_EQ(RunIlanguage({"shortcut", "C:\\a", Native("u.lnk"), "--show"}).status, 2);

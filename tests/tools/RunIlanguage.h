@@ -22,10 +22,21 @@ inline std::string CommandFolder() {
     return WindowsCommand() != nullptr ? WindowsCommand() : ILANGUAGE_BINARY_DIR "/tools";
 }
 
-inline Run RunIlanguage(const std::vector<std::string>& args, const testsupport::ProgramSetup& setup = {}) {
-    std::vector<std::string> command{CommandFolder() + "/ilanguage"};
+inline Run RunIlanguageIn(const std::string& folder, const std::vector<std::string>& args,
+                          const testsupport::ProgramSetup& setup) {
+    std::vector<std::string> command{folder + "/ilanguage"};
     command.insert(command.end(), args.begin(), args.end());
     return testsupport::RunProgram(command, setup);
+}
+
+inline Run RunIlanguage(const std::vector<std::string>& args, const testsupport::ProgramSetup& setup = {}) {
+    return RunIlanguageIn(CommandFolder(), args, setup);
+}
+
+// This build's own command, also when another is under test: for what only
+// it can do (PO files), to make the files the other is tested on.
+inline Run RunOwnIlanguage(const std::vector<std::string>& args) {
+    return RunIlanguageIn(ILANGUAGE_BINARY_DIR "/tools", args, {});
 }
 
 // The synopses ilanguage --help lists, each on one line again (a synopsis
