@@ -1,9 +1,11 @@
 // Folder listing over opendir(3)/readdir(3).
 #include "NativeFolder.h"
 
+#include "FileApi.h"
 #include "NativePath.h"
 #include "SystemCalls.h"
 #include "SystemError.h"
+#include "WinBool.h"
 
 #include <cerrno>
 
@@ -47,3 +49,7 @@ bool ReadFolderNames(const CString& folder, std::vector<CString>& names) {
     names.clear();
     return false;
 }
+
+DWORD ReadAttributes(const CString& path) { return GetFileAttributesW(path); }
+
+bool CreateFolder(const CString& path) { return CreateDirectoryW(path, nullptr) != FALSE; }

@@ -1,4 +1,5 @@
-// Folder listing over FindFirstFileExW/FindNextFileW.
+// Folders over FindFirstFileExW/FindNextFileW, GetFileAttributesExW and
+// CreateDirectoryW, with the \\?\ form past MAX_PATH.
 #include "NativeFolder.h"
 
 #include "Fail.h"
@@ -22,4 +23,15 @@ bool ReadFolderNames(const CString& folder, std::vector<CString>& names) {
     if (error == ERROR_NO_MORE_FILES) return true;
     names.clear();
     return Fail(error);
+}
+
+DWORD ReadAttributes(const CString& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    if (!g_systemCalls.GetFileAttributesExW(ToNativePath(path).c_str(), GetFileExInfoStandard, &data))
+        return INVALID_FILE_ATTRIBUTES;
+    return data.dwFileAttributes;
+}
+
+bool CreateFolder(const CString& path) {
+    return g_systemCalls.CreateDirectoryW(ToNativePath(path).c_str(), nullptr) != FALSE;
 }

@@ -12,6 +12,7 @@ constexpr SystemCallTable g_defaultSystemCalls = {
     .MoveFileExW = ::MoveFileExW,
     .ReplaceFileW = ::ReplaceFileW,
     .DeleteFileW = ::DeleteFileW,
+    .CreateDirectoryW = ::CreateDirectoryW,
     .FindFirstFileExW = ::FindFirstFileExW,
     .FindNextFileW = ::FindNextFileW,
     .FindClose = ::FindClose,

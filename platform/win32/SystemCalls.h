@@ -1,9 +1,7 @@
 // The kernel32 calls of the backend's readers, writers and listings go
 // through g_systemCalls, one table of plain function pointers, as on POSIX:
 // the one place a test swaps an entry to make one call fail with a chosen
-// last error. (The interface's own Win32 calls, CreateDirectoryW and
-// GetFileAttributesW, are the SDK's.) Internal to the library; changed only
-// by single-threaded tests.
+// last error. Internal to the library; changed only by single-threaded tests.
 #pragma once
 
 #include "WinTypes.h"
@@ -21,6 +19,7 @@ struct SystemCallTable {
     BOOL(WINAPI* ReplaceFileW)(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
                                LPVOID reserved);
     BOOL(WINAPI* DeleteFileW)(LPCWSTR name);
+    BOOL(WINAPI* CreateDirectoryW)(LPCWSTR name, LPSECURITY_ATTRIBUTES security);
     HANDLE(WINAPI* FindFirstFileExW)(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found,
                                      FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags);
     BOOL(WINAPI* FindNextFileW)(HANDLE find, LPWIN32_FIND_DATAW found);

@@ -5,7 +5,7 @@
 #include "CFileFind.h"
 #include "CodePage.h"
 #include "Fail.h"
-#include "FileApi.h"
+#include "NativeFolder.h"
 #include "WinBool.h"
 
 static bool isFolder(DWORD attributes) {
@@ -15,7 +15,7 @@ static bool isFolder(DWORD attributes) {
 static void appendIfFolder(const CString& path, CStringArray& names) {
     CString name = CQelMSGFileCtrl::GetLastPathItem(path);
     if (path.IsEmpty() || name.CompareNoCase(u".") == 0 || name.CompareNoCase(u"..") == 0) return;
-    if (isFolder(GetFileAttributesW(path))) names.SetAtGrow(names.GetSize(), name);
+    if (isFolder(ReadAttributes(path))) names.SetAtGrow(names.GetSize(), name);
 }
 
 int CQelMSGFileCtrl::FindFolder(const CString& folder, CStringArray& names) {
@@ -36,9 +36,9 @@ int CQelMSGFileCtrl::FindFolder(const CString& folder, CStringArray& names) {
 bool CQelMSGFileCtrl::MakeDirectory(const WCHAR* path) {
     CString folder(path);
     if (folder.IsEmpty()) return Fail(ERROR_INVALID_NAME);
-    if (isFolder(GetFileAttributesW(folder))) return true;
-    if (CreateDirectoryW(folder, nullptr)) return true;
+    if (isFolder(ReadAttributes(folder))) return true;
+    if (CreateFolder(folder)) return true;
     DWORD why = GetLastError();  // ERROR_ALREADY_EXISTS for a file of that name
-    if (isFolder(GetFileAttributesW(folder))) return true;  // made meanwhile by another
+    if (isFolder(ReadAttributes(folder))) return true;  // made meanwhile by another
     return Fail(why);
 }

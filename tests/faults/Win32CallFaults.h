@@ -68,6 +68,7 @@ public:
         install.operator()<&SystemCallTable::MoveFileExW>("MoveFileExW");
         install.operator()<&SystemCallTable::ReplaceFileW>("ReplaceFileW");
         install.operator()<&SystemCallTable::DeleteFileW>("DeleteFileW");
+        install.operator()<&SystemCallTable::CreateDirectoryW>("CreateDirectoryW");
         install.operator()<&SystemCallTable::FindFirstFileExW>("FindFirstFileExW");
         install.operator()<&SystemCallTable::FindNextFileW>("FindNextFileW");
         install.operator()<&SystemCallTable::FindClose>("FindClose");

@@ -101,4 +101,50 @@ TEST_F(Win32CallFaultsTest, LoadLeavesNoFileOpenAndKeepsWhatItRead) {
     });
 }
 
+// Folders past MAX_PATH, so that the \\?\ form is what reaches the
+// system (the test reaches them in that form too, through kernel32 itself).
+class Win32FolderFaultsTest : public Win32CallFaultsTest {
+protected:
+    void SetUp() override {
+        Win32CallFaultsTest::SetUp();
+        m_outer = Backslashed(std::string(120, 'd'));
+        m_deep = m_outer + u"\\" + CString(std::u16string(120, u'e'));
+        ASSERT_GT(m_deep.GetLength(), MAX_PATH);
+    }
+    void TearDown() override {
+        ::RemoveDirectoryW(LongForm(m_deep));
+        ::RemoveDirectoryW(LongForm(m_outer));
+        Win32CallFaultsTest::TearDown();
+    }
+    static CString LongForm(const CString& path) { return CString(u"\\\\?\\") + path; }
+    bool IsFolder(const CString& path) const {
+        DWORD attributes = ::GetFileAttributesW(LongForm(path));
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+
+    CString m_outer;
+    CString m_deep;
+};
+
+TEST_F(Win32FolderFaultsTest, MakeDirectoryPastMaxPath) {
+    auto prepare = [&] {
+        ::RemoveDirectoryW(LongForm(m_deep));
+        ::CreateDirectoryW(LongForm(m_outer), nullptr);
+    };
+    auto run = [&] { return CQelMSGFileCtrl::MakeDirectory(m_deep); };
+    ForEachFault(prepare, run, [&](bool made, const char*) { EXPECT_EQ(IsFolder(m_deep), made); });
+}
+
+TEST_F(Win32FolderFaultsTest, FindFolderPastMaxPath) {
+    auto prepare = [&] {
+        ::CreateDirectoryW(LongForm(m_outer), nullptr);
+        ::CreateDirectoryW(LongForm(m_deep), nullptr);
+    };
+    auto run = [&] {
+        CStringArray names;
+        return CQelMSGFileCtrl::FindFolder(m_outer, names) == 1 && names[0] == CString(std::u16string(120, u'e'));
+    };
+    ForEachFault(prepare, run, [&](bool, const char*) { EXPECT_TRUE(IsFolder(m_deep)); });
+}
+
 }  // namespace
