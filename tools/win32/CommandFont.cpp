@@ -10,14 +10,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ilanguage {
 
 namespace {
 
 // A font as GDI selects it: the family and the style of the file's face.
+// The family has a name for each language the file names it in; GDI may
+// give back any of them.
 struct FaceName {
-    std::wstring family;
+    std::vector<std::wstring> families;  // US English first where there is one
     LONG weight = FW_NORMAL;
     bool italic = false;
 };
@@ -42,26 +45,25 @@ constexpr std::uint32_t tag(const char (&name)[5]) {
            static_cast<std::uint32_t>(name[2]) << 8 | static_cast<std::uint32_t>(name[3]);
 }
 
-// The family (name 1) for Windows' platform in UTF-16, US English first.
-bool readFamily(const std::string& table, std::wstring& family) {
+// The family's names (name 1) for Windows' platform, in UTF-16.
+bool readFamilies(const std::string& table, std::vector<std::wstring>& families) {
     if (table.size() < 6) return false;
     std::size_t count = bigEndian(table, 2, 2);
     std::size_t strings = bigEndian(table, 4, 2);
-    bool english = false;
-    for (std::size_t i = 0; i < count && 6 + 12 * (i + 1) <= table.size() && !english; ++i) {
+    for (std::size_t i = 0; i < count && 6 + 12 * (i + 1) <= table.size(); ++i) {
         std::size_t record = 6 + 12 * i;
-        std::uint32_t platform = bigEndian(table, record, 2);
-        std::uint32_t language = bigEndian(table, record + 4, 2);
         std::size_t length = bigEndian(table, record + 8, 2);
         std::size_t start = strings + bigEndian(table, record + 10, 2);
-        if (platform != 3 || bigEndian(table, record + 6, 2) != 1 || start + length > table.size()) continue;
-        if (!family.empty() && language != 0x0409) continue;
-        family.clear();
+        bool family = bigEndian(table, record, 2) == 3 && bigEndian(table, record + 2, 2) == 1 &&
+                      bigEndian(table, record + 6, 2) == 1;
+        if (!family || start + length > table.size() || length / 2 >= LF_FACESIZE || length == 0) continue;
+        std::wstring name;
         for (std::size_t at = start; at + 1 < start + length; at += 2)
-            family.push_back(static_cast<wchar_t>(bigEndian(table, at, 2)));
-        english = language == 0x0409;
+            name.push_back(static_cast<wchar_t>(bigEndian(table, at, 2)));
+        bool english = bigEndian(table, record + 4, 2) == 0x0409;
+        families.insert(english ? families.begin() : families.end(), name);
     }
-    return !family.empty() && family.size() < LF_FACESIZE;
+    return !families.empty();
 }
 
 // The first face of a TrueType or OpenType file (or collection).
@@ -85,7 +87,7 @@ bool readFace(HANDLE file, FaceName& face) {
         std::size_t length = bigEndian(records, 16 * i + 12, 4);
         std::string table;
         if (name == tag("name") && length <= (1u << 20) && readAt(file, offset, length, table)) {
-            named = readFamily(table, face.family);
+            named = readFamilies(table, face.families);
         } else if (name == tag("OS/2") && length >= 64 && readAt(file, offset, 64, table)) {
             face.weight = static_cast<LONG>(bigEndian(table, 4, 2));
             face.italic = (bigEndian(table, 62, 2) & 1) != 0;
@@ -126,12 +128,15 @@ struct CommandFont::Parts {
         hdc = ::CreateCompatibleDC(nullptr);
         if (hdc == nullptr) return false;
         font = ::CreateFontW(-pixels, 0, 0, 0, face.weight, face.italic, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.family.c_str());
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.families.front().c_str());
         if (font == nullptr) return false;
         before = ::SelectObject(hdc, font);
         wchar_t selected[LF_FACESIZE] = {};
         ::GetTextFaceW(hdc, LF_FACESIZE, selected);
-        return ::lstrcmpiW(selected, face.family.c_str()) == 0 && dc.Attach(hdc);
+        for (const std::wstring& family : face.families) {
+            if (::lstrcmpiW(selected, family.c_str()) == 0) return dc.Attach(hdc);
+        }
+        return false;
     }
 };
 
@@ -139,8 +144,9 @@ std::unique_ptr<CommandFont> CommandFont::Open(const std::string& file, int pixe
     auto parts = std::make_unique<Parts>();
     parts->fallback = fallback;
     FaceName face;
-    face.family = L"DejaVu Sans";
-    if (!file.empty()) {
+    if (file.empty()) {
+        face.families = {L"DejaVu Sans"};
+    } else {
         CString wide = CString::FromNativeName(file);
         if (!addFontFile(wide, face)) return nullptr;
         parts->file = wide;
