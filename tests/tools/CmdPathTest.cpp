@@ -4,6 +4,9 @@
 #include "FontReference.h"
 #include "RunIlanguage.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using CommandRun = toolrun::Run;
@@ -88,3 +91,24 @@ TEST(CmdPathTest, BadUsageAndAMissingFont) {
         EXPECT_EQ(run.out, "") << shown;
     }
 }
+// Files that are not fonts, or fonts cut short, are refused, not measured in
+// whatever font the system would put in their place.
+class CmdPathFontFileTest : public testsupport::TempDirTest {};
+
+TEST_F(CmdPathFontFileTest, WhatIsNotAWholeFontIsRefused) {
+    std::ifstream real(testsupport::FontFileFor("DejaVu Sans"), std::ios::binary);
+    std::string font((std::istreambuf_iterator<char>(real)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 4096u);
+    WriteBytes("text.ttf", "A = \"x\"\n");
+    WriteBytes("empty.ttf", "");
+    WriteBytes("header.ttf", font.substr(0, 12));
+    WriteBytes("half.ttf", font.substr(0, font.size() / 2));
+    std::filesystem::create_directory(m_dir / "folder.ttf");
+    for (const char* name : {"text.ttf", "empty.ttf", "header.ttf", "half.ttf", "folder.ttf"}) {
+        CommandRun run = RunIlanguage({"path", "abbrev", "C:\\a\\b.txt", "--width", "40", "--font", Native(name)});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(run.out, "") << name;
+        EXPECT_NE(run.err.find("cannot open the font"), std::string::npos) << name << ": " << run.err;
+    }
+}
+
