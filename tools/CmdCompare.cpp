@@ -341,11 +341,14 @@ int runCompare(const Invocation& invocation) {
     if (measuring) {
         std::string font = invocation.Has("--font") ? invocation.Text("--font") : "default";
         int pixels = invocation.Has("--size") ? static_cast<int>(invocation.Number("--size")) : 12;
-        // A translation's script may not be in the font: it is measured as a
-        // renderer would draw it, in a font that has it.
-        if (font == "fixed") width.fixedAdvance = pixels;
-        else width.font = CommandFont::Open(font == "default" ? "" : font, pixels, true);
-        if (!width.font && font != "fixed") return Fail(invocation, "cannot open the font " + font + " (a regular font file, TrueType or OpenType)");
+        if (font == "fixed") {
+            width.fixedAdvance = pixels;
+        } else {
+            // A translation's script may not be in the font: it is measured
+            // as a renderer would draw it, in a font that has it.
+            width.font = CommandFont::Open(font == "default" ? "" : font, pixels, true);
+            if (!width.font) return Fail(invocation, "cannot open the font " + font + " (a regular font file, TrueType or OpenType)");
+        }
         if (invocation.Has("--max-ratio") && !readRatio(invocation.Text("--max-ratio"), width.maxRatio))
             return Usage(invocation, "--max-ratio " + invocation.Text("--max-ratio") + ": expects a number from 1 to 10");
         if (invocation.Has("--max-width")) width.maxWidth = static_cast<long>(invocation.Number("--max-width"));

@@ -1,9 +1,8 @@
 // Checked printing and name conversion for the ilanguage command.
 #include "Output.h"
 
-#include "Utf16.h"
-
 #include "SystemFiles.h"
+#include "Utf16.h"
 
 #include <cerrno>
 #include <cstdio>
