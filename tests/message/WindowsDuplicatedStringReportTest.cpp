@@ -25,7 +25,7 @@ public:
             ERROR_SUCCESS)
             return;
         wchar_t old[MAX_PATH] = {};
-        DWORD size = sizeof old;
+        DWORD size = sizeof old - sizeof old[0];  // room for the end
         DWORD type = 0;
         if (::RegQueryValueExW(m_key, L"Personal", nullptr, &type, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS)
             m_previous = std::pair<DWORD, std::wstring>(type, old);
