@@ -1,4 +1,4 @@
-// Folder listing over opendir(3)/readdir(3).
+// Folders over opendir(3)/readdir(3), and the attribute and creation stand-ins.
 #include "NativeFolder.h"
 
 #include "FileApi.h"
