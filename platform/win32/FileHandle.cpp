@@ -26,9 +26,15 @@ HANDLE OpenRegularFile(const std::wstring& native, BY_HANDLE_FILE_INFORMATION& i
     // as a folder rather than as a denied access.
     CFileHandle file(g_systemCalls.CreateFileW(native.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.IsOpen() || !g_systemCalls.GetFileInformationByHandle(file.Get(), &info)) return INVALID_HANDLE_VALUE;
-    bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (folder || ::GetFileType(file.Get()) != FILE_TYPE_DISK) {
+    if (!file.IsOpen()) return INVALID_HANDLE_VALUE;
+    // A device or a pipe is refused before it is asked for file facts it
+    // does not have (NUL answers that with "invalid parameter").
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK) {
+        Fail(ERROR_NOT_SUPPORTED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!g_systemCalls.GetFileInformationByHandle(file.Get(), &info)) return INVALID_HANDLE_VALUE;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         Fail(ERROR_NOT_SUPPORTED);
         return INVALID_HANDLE_VALUE;
     }
