@@ -4,7 +4,6 @@
 #include "AfxException.h"
 #include "Utf16.h"
 
-
 #include <atomic>
 #include <cstdlib>
 #include <iterator>

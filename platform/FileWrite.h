@@ -17,7 +17,8 @@ enum class Destination {
     kRegularFileOnly,
 };
 
-// Gives the file at path these bytes; a new file is readable and writable
-// by all, less the umask, and a replaced one keeps what it carried (see
-// ReplaceFile). False with the last error set when nothing was written.
+// Gives the file at path these bytes; a replaced file keeps what it carried
+// (the backend's FileReplace.h says what). A new file is readable and
+// writable by all less the umask on POSIX, and has the folder's default
+// security on Windows. False with the last error set when nothing was written.
 bool WriteWholeFile(const WCHAR* path, const std::string& bytes, Destination kind = Destination::kAnyFile) noexcept;

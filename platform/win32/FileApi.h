@@ -1,4 +1,4 @@
-// Path splitting from the C runtime, attributes and folder creation from kernel32.
+// Path splitting (_wsplitpath_s) is the C runtime's.
 #pragma once
 
 #include "WinTypes.h"

@@ -74,9 +74,12 @@ bool saveShellLink(const ShortcutSettings& s, const CString& workingDirectory) {
     return applyAndSave(link.operator->(), file.operator->(), s, workingDirectory);
 }
 
+// C0 and DEL: what would break or add a line of a .url file.
+bool isControl(WCHAR unit) { return unit < 0x20 || unit == 0x7F; }
+
 bool hasControlCharacter(const WCHAR* text) {
     for (; text != nullptr && *text != 0; ++text) {
-        if (*text < 0x20 || *text == 0x7F) return true;
+        if (isControl(*text)) return true;
     }
     return false;
 }
@@ -85,7 +88,7 @@ bool hasControlCharacter(const WCHAR* text) {
 CString withControlsEscaped(const WCHAR* url) {
     CString escaped;
     for (; url != nullptr && *url != 0; ++url) {
-        if (*url < 0x20 || *url == 0x7F) {
+        if (isControl(*url)) {
             CString code;
             code.Format(u"%%%02X", static_cast<unsigned>(*url));
             escaped += code;
