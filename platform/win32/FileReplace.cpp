@@ -33,15 +33,18 @@ bool resolveLink(const std::wstring& path, std::wstring& target) {
     return true;
 }
 
-// What stands at the destination: nothing, or a file the new one may replace.
-bool checkDestination(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION* source, bool& exists) {
-    exists = false;
-    WIN32_FILE_ATTRIBUTE_DATA info {};
-    if (!g_systemCalls.GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info)) {
-        DWORD error = ::GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || Fail(error);
-    }
-    exists = true;
+// What stands at path, asked once: false when it cannot be asked; exists
+// false when nothing is there.
+bool readDestination(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& info, bool& exists) {
+    exists = g_systemCalls.GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info);
+    if (exists) return true;
+    DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || Fail(error);
+}
+
+// Whether the new file may take the place of the file at path.
+bool mayReplace(const std::wstring& path, const WIN32_FILE_ATTRIBUTE_DATA& info,
+                const BY_HANDLE_FILE_INFORMATION* source) {
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(ERROR_DIRECTORY_NOT_SUPPORTED);
     if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
     if (source == nullptr) return true;
@@ -82,13 +85,13 @@ bool ReplaceFileContents(const std::wstring& destination, Destination kind,
                          const BY_HANDLE_FILE_INFORMATION* source, const FileFiller& fill) {
     std::wstring target = destination;
     WIN32_FILE_ATTRIBUTE_DATA info {};
-    if (g_systemCalls.GetFileAttributesExW(destination.c_str(), GetFileExInfoStandard, &info) &&
-        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        if (kind == Destination::kRegularFileOnly) return Fail(ERROR_BAD_FILE_TYPE);
-        if (!resolveLink(destination, target)) return false;
-    }
     bool exists = false;
-    if (!checkDestination(target, source, exists)) return false;
+    if (!readDestination(target, info, exists)) return false;
+    if (exists && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        if (kind == Destination::kRegularFileOnly) return Fail(ERROR_BAD_FILE_TYPE);
+        if (!resolveLink(destination, target) || !readDestination(target, info, exists)) return false;
+    }
+    if (exists && !mayReplace(target, info, source)) return false;
     std::wstring temporary;
     CFileHandle file(createNew(folderOf(target), temporary));
     if (!file.IsOpen()) return false;
