@@ -4,6 +4,8 @@
 #include "CQelMSGFileCtrl.h"
 #include "CodePage.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,6 +129,13 @@ namespace {
 // interface gives.
 class LastErrorTest : public testsupport::TempDirTest {};
 
+// A device names no file to read or copy.
+#ifdef _WIN32
+const WCHAR* const kDevice = L"NUL";
+#else
+const WCHAR* const kDevice = u"/dev/null";
+#endif
+
 TEST_F(LastErrorTest, FailedFileOperationsSayWhy) {
     WriteBytes("file", "x");
     std::filesystem::create_directory(m_dir / "folder");
@@ -141,6 +150,7 @@ TEST_F(LastErrorTest, FailedFileOperationsSayWhy) {
         {"copy into no folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("no/c")); }, ERROR_PATH_NOT_FOUND},
         {"copy onto a folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("folder")); },
          ERROR_DIRECTORY_NOT_SUPPORTED},
+        {"copy from a device", [&] { return CQelMSGFileCtrl::CopyFileW(kDevice, Path("c")); }, ERROR_NOT_SUPPORTED},
 #ifndef _WIN32
         {"copy onto /dev/full", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), WSTR("/dev/full")); }, ERROR_DISK_FULL},
 #endif
@@ -168,12 +178,27 @@ TEST_F(LastErrorTest, FailedFileOperationsSayWhy) {
              return CQelMSGFileCtrl::GetTextFileEncodingInfo(Path("folder"), encoding);
          },
          ERROR_NOT_SUPPORTED},
+        {"encoding of a device",
+         [&] {
+             TEXT_ENCODING encoding;
+             return CQelMSGFileCtrl::GetTextFileEncodingInfo(kDevice, encoding);
+         },
+         ERROR_NOT_SUPPORTED},
+#ifdef _WIN32
+        // Answered "invalid parameter" when asked for file facts first.
+        {"copy from a serial port", [&] { return CQelMSGFileCtrl::CopyFileW(L"COM1", Path("c")); }, ERROR_NOT_SUPPORTED},
+#endif
     };
     for (const Case& c : cases) {
         SetLastError(ERROR_SUCCESS);
         EXPECT_FALSE(c.call()) << c.what;
         EXPECT_EQ(GetLastError(), c.expected) << c.what;
     }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"file", "folder"})) << "a failed call made nothing";
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir / "folder"));
 }
 
 }  // namespace

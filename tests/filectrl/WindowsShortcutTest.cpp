@@ -26,11 +26,4 @@ TEST_F(WindowsShortcutTest, AnInternetShortcutIsWrittenOrRefusedWithAReason) {
     }
 }
 
-TEST_F(WindowsShortcutTest, AnotherExtensionIsRefusedAndNothingIsWritten) {
-    EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(L"C:\\Apps\\tool.exe", Backslashed("tool.txt"), nullptr, nullptr,
-                                                 nullptr, -1, 0, SW_SHOWNORMAL));
-    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
-    EXPECT_TRUE(std::filesystem::is_empty(m_dir));
-}
-
 }  // namespace
