@@ -75,10 +75,19 @@ protected:
         ASSERT_FALSE(m_dir.empty());
         std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all);
     }
+    // A file a test made read-only is made writable first: Windows removes
+    // no read-only file, and would leave the folder behind.
     void TearDown() override {
         std::error_code ignored;
         std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                      ignored);
+        for (auto it = std::filesystem::recursive_directory_iterator(m_dir, ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+            if (!it->is_symlink(ignored)) {
+                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ignored);
+            }
+        }
         std::filesystem::remove_all(m_dir, ignored);
     }
 
