@@ -1,8 +1,8 @@
 // The command's fonts on Linux: FreeType, found by fontconfig.
 #include "CommandFont.h"
 
-#include "WideUnits.h"
 #include "FreeTypeFont.h"
+#include "WideUnits.h"
 
 namespace ilanguage {
 
