@@ -62,6 +62,11 @@ TEST_F(FileCopyTest, CopiesWhereTheKernelCallCannot) {
     int readEnd = ::open(Native("fifo").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(readEnd, 0);
     ASSERT_EQ(::fcntl(readEnd, F_SETFL, 0), 0);
+    // A writing end of the test's own, held until the copy is done: without
+    // a writer a read is the end at once, and the reader would be gone
+    // before the copy starts.
+    int heldWriter = ::open(Native("fifo").c_str(), O_WRONLY);
+    ASSERT_GE(heldWriter, 0);
     std::string received;
     std::thread reader([&] {
         char block[65536];
@@ -69,6 +74,7 @@ TEST_F(FileCopyTest, CopiesWhereTheKernelCallCannot) {
         ::close(readEnd);
     });
     bool copied = CQelMSGFileCtrl::CopyFileW(Path("source"), Path("fifo"));
+    ::close(heldWriter);
     reader.join();
     EXPECT_TRUE(copied);
     EXPECT_TRUE(received == bytes) << received.size() << " bytes through the pipe";
