@@ -5,9 +5,9 @@
 #include "AfxException.h"
 #include "CodePage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 CFormatArgument::CFormatArgument(const WCHAR* text) noexcept : m_kind(Kind::kWideText), m_text{text, SIZE_MAX} {}
@@ -172,6 +172,14 @@ void appendPadded(std::u16string& out, const Conversion& c, std::u16string_view 
     if (left) out.append(pad, u' ');
 }
 
+// The units before the first NUL, looking at no more than limit of them.
+template <class Unit>
+std::size_t boundedLength(const Unit* text, std::size_t limit) noexcept {
+    std::size_t length = 0;
+    while (length < limit && text[length] != 0) ++length;
+    return length;
+}
+
 std::u16string fromThreadCodePage(const char* text, std::size_t bytes) {
     if (bytes == 0) return {};
     int count = static_cast<int>(bytes);
@@ -192,17 +200,18 @@ void appendText(std::u16string& out, const Conversion& c, const CFormatArgument&
     if (arg.GetKind() == Kind::kPointer && arg.GetPointer() == nullptr) return appendPadded(out, c, {});
     if (arg.GetKind() != (narrow ? Kind::kNarrowText : Kind::kWideText)) AfxThrowInvalidArgException();
     if (arg.GetPointer() == nullptr) return appendPadded(out, c, {});
+    // A precision bounds what is read, in the text's own units (bytes for a
+    // narrow one), as the C runtime's printf does: the text need not end
+    // within it.
     std::size_t limit = c.precision >= 0 ? static_cast<std::size_t>(c.precision) : SIZE_MAX;
     if (!narrow) {
         const auto* units = AsUnits(static_cast<const WCHAR*>(arg.GetPointer()));
         std::size_t length = arg.GetLength();
-        if (length == SIZE_MAX) length = std::u16string_view(units).size();
-        return appendPadded(out, c, std::u16string_view(units, length < limit ? length : limit));
+        if (length == SIZE_MAX) length = boundedLength(units, limit);
+        return appendPadded(out, c, std::u16string_view(units, std::min(length, limit)));
     }
     const auto* bytes = static_cast<const char*>(arg.GetPointer());
-    std::size_t length = std::strlen(bytes);
-    std::u16string wide = fromThreadCodePage(bytes, length);
-    appendPadded(out, c, std::u16string_view(wide).substr(0, limit));
+    appendPadded(out, c, fromThreadCodePage(bytes, boundedLength(bytes, limit)));
 }
 
 void appendCharacter(std::u16string& out, const Conversion& c, const CFormatArgument& arg) {

@@ -4,11 +4,13 @@
 #include "AfxException.h"
 #include "CString.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cwchar>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -360,6 +362,39 @@ TEST(CStringTest, FormatTakesTextsAndCharacters) {
     enum Color { kRed = 2 };
     s.Format(u"%d%%", kRed);
     EXPECT_TRUE(SameText(u"2%", s));
+}
+
+// A precision bounds what is read, so a text need not end within it: each
+// array here holds exactly its units, with no NUL after them, on the heap,
+// where the address sanitizer sees a read past its end.
+TEST(CStringTest, FormatReadsNoUnitPastThePrecision) {
+    auto wide = std::make_unique<WCHAR[]>(3);
+    std::copy_n(WSTR("abc"), 3, wide.get());
+    auto narrow = std::make_unique<char[]>(3);
+    std::copy_n("xyz", 3, narrow.get());
+    const WCHAR* units = wide.get();
+    const char* bytes = narrow.get();
+    struct Case {
+        const WCHAR* format;
+        const char16_t* expected;
+    } cases[] = {
+        {WSTR("[%.3s]"), u"[abc]"},
+        {WSTR("[%.2ls]"), u"[ab]"},
+        {WSTR("[%5.3s]"), u"[  abc]"},
+        {WSTR("[%.0s]"), u"[]"},
+    };
+    for (const Case& c : cases) {
+        CString s;
+        s.Format(c.format, units);
+        EXPECT_TRUE(SameText(c.expected, s)) << "case " << &c - cases;
+    }
+    CString s;
+    s.Format(WSTR("[%.3hs|%.2hs|%-4.1hs]"), bytes, bytes, bytes);
+    EXPECT_TRUE(SameText(u"[xyz|xy|x   ]", s));
+    s.Format(WSTR("[%.*s]"), 3, units);
+    EXPECT_TRUE(SameText(u"[abc]", s));
+    s.Format(WSTR("[%.9s|%.9hs]"), WSTR("ab"), "cd");
+    EXPECT_TRUE(SameText(u"[ab|cd]", s)) << "a NUL before the precision still ends the text";
 }
 
 TEST(CStringTest, IndexOutOfRangeThrows) {
