@@ -23,22 +23,32 @@ int CQelMSGFileCtrl::FindFolder(const CString& folder, CStringArray& names) {
     CString pattern = folder + u"\\*.*";
     pattern.Replace(u"\\\\", u"\\");
     CFileFind finder;
-    if (finder.FindFile(pattern)) {
-        bool more = true;
-        while (more) {
-            more = finder.FindNextFileW() != FALSE;
-            appendIfFolder(finder.GetFilePath(), names);
-        }
+    if (!finder.FindFile(pattern)) return names.GetSize();
+    // The end of the listing and a name gone before it was asked about
+    // are no failure: a listing that ran leaves the last error as it was.
+    DWORD before = GetLastError();
+    bool more = true;
+    while (more) {
+        more = finder.FindNextFileW() != FALSE;
+        appendIfFolder(finder.GetFilePath(), names);
     }
+    SetLastError(before);
     return names.GetSize();
 }
 
 bool CQelMSGFileCtrl::MakeDirectory(const WCHAR* path) {
     CString folder(path);
     if (folder.IsEmpty()) return Fail(ERROR_INVALID_NAME);
-    if (isFolder(ReadAttributes(folder))) return true;
-    if (CreateFolder(folder)) return true;
+    // The questions asked on the way fail for a folder not made yet; a
+    // success leaves the last error as it was.
+    DWORD before = GetLastError();
+    auto succeeded = [before] {
+        SetLastError(before);
+        return true;
+    };
+    if (isFolder(ReadAttributes(folder))) return succeeded();
+    if (CreateFolder(folder)) return succeeded();
     DWORD why = GetLastError();  // ERROR_ALREADY_EXISTS for a file of that name
-    if (isFolder(ReadAttributes(folder))) return true;  // made meanwhile by another
+    if (isFolder(ReadAttributes(folder))) return succeeded();  // made meanwhile by another
     return Fail(why);
 }

@@ -201,4 +201,31 @@ TEST_F(LastErrorTest, FailedFileOperationsSayWhy) {
     EXPECT_TRUE(std::filesystem::is_empty(m_dir / "folder"));
 }
 
+// A call that succeeds leaves the last error as the caller had it, though
+// it asked questions on the way that failed (a folder not there yet).
+TEST_F(LastErrorTest, SucceededOperationsLeaveTheLastErrorAsItWas) {
+    std::filesystem::create_directories(m_dir / "listed" / "sub");
+    struct Case {
+        const char* what;
+        std::function<bool()> call;
+    } cases[] = {
+        {"mkdir of a new folder", [&] { return CQelMSGFileCtrl::MakeDirectory(Path("new")); }},
+        {"mkdir of a folder there", [&] { return CQelMSGFileCtrl::MakeDirectory(Path("listed")); }},
+        {"listing of a folder", [&] {
+             CStringArray names;
+             return CQelMSGFileCtrl::FindFolder(Path("listed"), names) == 1;
+         }},
+        {"listing of an empty folder", [&] {
+             CStringArray names;
+             return CQelMSGFileCtrl::FindFolder(Path("listed\\sub"), names) == 0;
+         }},
+    };
+    constexpr DWORD kCallers = 0x2A;  // any code a caller left
+    for (const Case& c : cases) {
+        SetLastError(kCallers);
+        EXPECT_TRUE(c.call()) << c.what;
+        EXPECT_EQ(GetLastError(), kCallers) << c.what;
+    }
+}
+
 }  // namespace
