@@ -1,6 +1,7 @@
 // Message files made to hurt the table, beside harmless ones of the same
-// shape, in one run: 100k keys that all collide under the unseeded hash the
-// table once used against 100k random keys (load time), and one huge text
+// shape, in one run: 65,536 keys of top-bit flips, which all collided under
+// every seed of the hash the table once used, against as many random keys
+// of the same shape (load time; the two stay within 3x), and one huge text
 // named by 30k reference lines (heap after Load against the file's size).
 // Named crafted/colliding|random/KEYS and amplified/parser/REFERENCES.
 #include "BenchSupport.h"
@@ -55,13 +56,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     bench::ScratchFolder scratch;
-    const std::size_t keys = bench::IsSmokeRun() ? 1000 : 100000;
+    // 2^pairs keys of 8 * pairs units.
+    const unsigned pairs = bench::IsSmokeRun() ? 10 : 16;
+    const std::size_t keys = std::size_t{1} << pairs;
     const std::size_t references = bench::IsSmokeRun() ? 1000 : 30000;
     HostileFile colliding{scratch.File("colliding.txt"), keys};
     HostileFile random{scratch.File("random.txt"), keys};
     HostileFile amplified{scratch.File("amplified.txt"), references};
-    WriteUtf16(colliding.path, hostile::EntryLines(hostile::CollidingKeys(keys)));
-    WriteUtf16(random.path, hostile::EntryLines(hostile::RandomKeys(keys, 1)));
+    WriteUtf16(colliding.path, hostile::EntryLines(hostile::TopBitFlipKeys(pairs)));
+    WriteUtf16(random.path, hostile::EntryLines(hostile::RandomKeys(keys, pairs, 1)));
     WriteUtf16(amplified.path, hostile::AmplificationLines(references, references));
 
     for (const auto& [peer, file] : {std::pair{"colliding", &colliding}, std::pair{"random", &random}}) {

@@ -41,7 +41,9 @@ static WCHAR* dataOf(CString::Header* h) noexcept {
 
 static CString::Header* allocate(int capacity) {
     if (capacity < 0 || capacity > kMaxLength) AfxThrowMemoryException();
-    void* block = std::malloc(sizeof(CString::Header) + sizeof(WCHAR) * (static_cast<std::size_t>(capacity) + 1));
+    // operator new, as every allocation of the library, so that a replacement of it sees them all.
+    void* block = ::operator new(sizeof(CString::Header) + sizeof(WCHAR) * (static_cast<std::size_t>(capacity) + 1),
+                                 std::nothrow);
     if (block == nullptr) AfxThrowMemoryException();
     auto* h = new (block) CString::Header;
     h->refs.store(1, std::memory_order_relaxed);
@@ -61,7 +63,7 @@ static void release(CString::Header* h) noexcept {
     if (h == emptyHeader()) return;
     if (isOut(h) || h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         h->~Header();
-        std::free(h);
+        ::operator delete(h);
     }
 }
 

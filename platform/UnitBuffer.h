@@ -4,11 +4,20 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
+#include <new>
 
+// Buffers come from operator new, as every allocation of the library does,
+// so that a host's (or a test's) replacement of it sees them all.
 struct CUnitBufferFree {
-    void operator()(char16_t* units) const noexcept { std::free(units); }
+    std::size_t alignment = 0;  // what the buffer was asked with; 0: the default
+    void operator()(char16_t* units) const noexcept {
+        if (alignment == 0) {
+            ::operator delete(units);
+        } else {
+            ::operator delete(units, std::align_val_t{alignment});
+        }
+    }
 };
 using CUnitBuffer = std::unique_ptr<char16_t[], CUnitBufferFree>;
 

@@ -1,10 +1,9 @@
-// Message files made to hurt a table: keys that all collide under the
-// unseeded hash the table once used, and references that would each copy
-// one huge text. Shared by the fault tests and the benchmarks.
+// Message files made to hurt a table: keys crafted against the structure
+// of a hash, and references that would each copy one huge text. Shared by
+// the fault tests and the benchmarks.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -12,59 +11,52 @@
 
 namespace hostile {
 
-constexpr std::uint64_t kMultiplier = 0xBF58476D1CE4E5B9ull;
-
-// One step of the old hash over four units.
-inline std::uint64_t OldStep(std::uint64_t h, std::uint64_t word) {
-    h = (h ^ word) * kMultiplier;
-    return h ^ (h >> 31);
-}
-
-inline std::uint64_t Word(std::u16string_view four) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, four.data(), 4 * sizeof(char16_t));
-    return word;
-}
-
-// Four CJK ideographs (U+4E00 to U+9FFF) from a number, so keys stay plain
-// text that a message file holds as it is.
+// Four CJK ideographs (U+4E00 to U+57A3) from a number, so keys stay plain
+// text that a message file holds as it is, and so does each flip below.
 inline std::u16string Ideographs(std::uint64_t n) {
     std::u16string out;
-    for (int i = 0; i < 4; ++i, n /= 0x5200) out.push_back(static_cast<char16_t>(0x4E00 + n % 0x5200));
+    for (int i = 0; i < 4; ++i, n /= 0x09A4) out.push_back(static_cast<char16_t>(0x4E00 + n % 0x09A4));
     return out;
 }
 
-inline bool AllIdeographs(std::uint64_t word) {
-    for (int i = 0; i < 4; ++i, word >>= 16) {
-        std::uint64_t unit = word & 0xFFFF;
-        if (unit < 0x4E00 || unit > 0x9FFF) return false;
-    }
-    return true;
-}
-
-// count keys of eight units whose state under the old hash (no seed) is the
-// same after their last word, so they share one hash: the second half of
-// each key cancels what its first half did.
-inline std::vector<std::u16string> CollidingKeys(std::size_t count) {
-    const std::uint64_t start = 0x9E3779B97F4A7C15ull ^ (8 * kMultiplier);
-    const std::uint64_t target = 0x7000700070007000ull;
+// 2^pairs keys of 8 * pairs units, built from pairs of 4-unit words, each
+// pair as drawn or with its top bits flipped: the first word's top bit
+// (bit 63, the top of its fourth unit: an ideograph becomes a Hangul
+// syllable) and the second word's bits 63 and 32. Under a hash that mixes
+// a word with xor, a multiplication by an odd constant and a right shift,
+// the first flip moves the state by 2^63 + 2^32 whatever the seed, and the
+// second cancels it: all the keys share one hash under every seed. A hash
+// built of additions and rotations meets such top-bit flips first too.
+inline std::vector<std::u16string> TopBitFlipKeys(unsigned pairs, std::uint64_t seed = 1) {
+    std::mt19937_64 random(seed);
+    std::vector<std::u16string> drawn;
+    for (unsigned p = 0; p < pairs; ++p) drawn.push_back(Ideographs(random()) + Ideographs(random()));
     std::vector<std::u16string> keys;
-    for (std::uint64_t n = 0; keys.size() < count; ++n) {
-        std::u16string first = Ideographs(n);
-        std::uint64_t second = OldStep(start, Word(first)) ^ target;
-        if (!AllIdeographs(second)) continue;
-        std::u16string key = first;
-        for (int i = 0; i < 4; ++i) key.push_back(static_cast<char16_t>(second >> (16 * i)));
+    for (std::uint64_t choice = 0; choice < (std::uint64_t{1} << pairs); ++choice) {
+        std::u16string key;
+        for (unsigned p = 0; p < pairs; ++p) {
+            std::u16string pair = drawn[p];
+            if (choice >> p & 1) {
+                pair[3] ^= 0x8000;
+                pair[6] ^= 0x0001;
+                pair[7] ^= 0x8000;
+            }
+            key += pair;
+        }
         keys.push_back(key);
     }
     return keys;
 }
 
 // Keys of the same shape, drawn at random.
-inline std::vector<std::u16string> RandomKeys(std::size_t count, std::uint64_t seed) {
+inline std::vector<std::u16string> RandomKeys(std::size_t count, unsigned pairs, std::uint64_t seed) {
     std::mt19937_64 random(seed);
     std::vector<std::u16string> keys;
-    for (std::size_t i = 0; i < count; ++i) keys.push_back(Ideographs(random()) + Ideographs(random()));
+    for (std::size_t i = 0; i < count; ++i) {
+        std::u16string key;
+        for (unsigned p = 0; p < 2 * pairs; ++p) key += Ideographs(random());
+        keys.push_back(key);
+    }
     return keys;
 }
 

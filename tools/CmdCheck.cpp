@@ -299,7 +299,7 @@ private:
         std::u16string_view key = entry.storedKey;
         m_entries.push_back({key.data(), entry.text.data(), static_cast<std::uint32_t>(key.size()),
                              static_cast<std::uint32_t>(entry.text.size()), place, place,
-                             qelmsg::HashUnits(key, m_seed, [](char16_t c) { return CString::FoldCase(c); })});
+                             qelmsg::HashUnits(key, qelmsg::ProcessHashKey(), [](char16_t c) { return CString::FoldCase(c); })});
         m_firsts.Add(m_entries.size() - 1);
         return m_entries.size() - 1;
     }
@@ -456,7 +456,7 @@ private:
     // The fold hashes go into an open-addressing set; a hash met again
     // makes both entries candidates, which are sorted by CompareNoCase, so
     // that even a crowd of them is told apart in n log n. The hash is
-    // seeded in each run: no file can make the set's probes long.
+    // keyed in each run: no file can make the set's probes long.
     void FindCaseTwins() {
         std::size_t size = 16;
         while (size < 2 * m_entries.size()) size *= 2;
@@ -516,7 +516,6 @@ private:
         }
     }
 
-    std::uint64_t m_seed = qelmsg::RandomSeed(this);
     ColumnCounter m_columns;
     std::size_t m_file = 0;
     std::vector<Finding> m_line;  // the findings of the line being read

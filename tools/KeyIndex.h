@@ -1,5 +1,5 @@
 // The entry numbers of unique keys, found by a hash of the commands' own,
-// seeded in each run so that no file can make its keys collide, in open
+// keyed in each run so that no file can make its keys collide, in open
 // addressing: a search costs a probe or two, and the keys stay where their
 // owner keeps them (KeyOf gives an entry's key).
 #pragma once
@@ -47,7 +47,7 @@ private:
         std::uint32_t entry = 0;  // the entry's number + 1; 0 when free
     };
 
-    std::uint64_t Hash(std::u16string_view key) const { return qelmsg::HashUnits(key, m_seed); }
+    std::uint64_t Hash(std::u16string_view key) const { return qelmsg::HashUnits(key, qelmsg::ProcessHashKey()); }
     void Place(std::size_t entry, std::uint64_t h) {
         std::size_t mask = m_slots.size() - 1;
         std::size_t at = h & mask;
@@ -66,7 +66,6 @@ private:
     }
 
     KeyOf m_keyOf;
-    std::uint64_t m_seed = qelmsg::RandomSeed(this);
     std::vector<Slot> m_slots;
     std::size_t m_count = 0;
 };

@@ -11,8 +11,7 @@
 namespace ilanguage {
 
 std::size_t SeededHash::operator()(std::u16string_view units) const noexcept {
-    static const std::uint64_t seed = qelmsg::RandomSeed(&seed);
-    return static_cast<std::size_t>(qelmsg::HashUnits(units, seed));
+    return static_cast<std::size_t>(qelmsg::HashUnits(units, qelmsg::ProcessHashKey()));
 }
 
 // The keys, for Find: the file's keys are unique, each entry a key's first definition.

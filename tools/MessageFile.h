@@ -18,7 +18,7 @@
 namespace ilanguage {
 
 // The hash of the commands' maps and sets keyed by outside text (keys,
-// msgctxt): seeded once a process, so that crafted keys cannot all collide.
+// msgctxt): keyed once a process, so that crafted keys cannot all collide.
 struct SeededHash {
     using is_transparent = void;
     std::size_t operator()(std::u16string_view units) const noexcept;

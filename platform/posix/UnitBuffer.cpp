@@ -1,4 +1,5 @@
-// UnitBuffer: posix_memalign, and madvise through the call table.
+// UnitBuffer: operator new, large buffers aligned to large pages and
+// advised through the call table.
 #include "UnitBuffer.h"
 
 #include "AfxException.h"
@@ -18,14 +19,11 @@ CUnitBuffer AllocateUnitBuffer(std::size_t count) {
     if (count == 0) count = 1;
     if (count > SIZE_MAX / sizeof(char16_t) - kLargePage) AfxThrowMemoryException();
     std::size_t bytes = count * sizeof(char16_t);
-    void* block = nullptr;
-    if (bytes < kLargeBuffer) {
-        block = std::malloc(bytes);
-    } else {
-        if (::posix_memalign(&block, kLargePage, bytes) != 0) block = nullptr;
-        // Only advice: where large pages are off, the buffer still works.
-        if (block) g_systemCalls.madvise(block, bytes, MADV_HUGEPAGE);
-    }
+    std::size_t alignment = bytes < kLargeBuffer ? 0 : kLargePage;
+    void* block = alignment == 0 ? ::operator new(bytes, std::nothrow)
+                                 : ::operator new(bytes, std::align_val_t{alignment}, std::nothrow);
     if (!block) AfxThrowMemoryException();
-    return CUnitBuffer(static_cast<char16_t*>(block));
+    // Only advice: where large pages are off, the buffer still works.
+    if (alignment != 0) g_systemCalls.madvise(block, bytes, MADV_HUGEPAGE);
+    return CUnitBuffer(static_cast<char16_t*>(block), CUnitBufferFree{alignment});
 }

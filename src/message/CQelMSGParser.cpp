@@ -64,11 +64,23 @@ bool CQelMSGParser::Load(CQelMSGLoadListener& listener) { return LoadAll(&listen
 bool CQelMSGParser::LoadAll(CQelMSGLoadListener* listener) {
     m_arrDupString.RemoveAll();
     // The files registered when Load began: a listener may Clear or register
-    // more while it is told, and the list it changes is not walked.
-    const std::vector<CString> paths = m_vecFilePath;
-    for (const CString& path : paths) {
+    // more while it is told, so it walks a copy. Without one, or without
+    // the memory for the copy, the list itself is walked, as far as it went
+    // when Load began.
+    std::vector<CString> copy;
+    const std::vector<CString>* paths = &m_vecFilePath;
+    if (listener) {
+        try {
+            copy = m_vecFilePath;
+            paths = &copy;
+        } catch (...) {
+        }
+    }
+    const std::size_t count = paths->size();
+    for (std::size_t i = 0; i < count && i < paths->size(); ++i) {
         // A file that fails in any way is left where it failed; the next is read.
         try {
+            CString path = (*paths)[i];  // the list may change under a listener
             qelmsg::LoadMessageFile(*m_mapMessage, path, listener);
         } catch (...) {
         }

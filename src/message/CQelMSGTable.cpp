@@ -4,13 +4,11 @@
 #include "AfxException.h"
 #include "CString.h"
 #include "MessageSyntax.h"
+#include "Scans.h"
 
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__) && defined(__x86_64__)
-#  include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -37,18 +35,6 @@ std::uint32_t groupOf(std::uint64_t hash, std::uint32_t groups) noexcept {
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash)) * groups) >> 32);
 }
 
-// Bit i set where tags[i] == tag, for the 16 tags of a group.
-unsigned matches(const std::uint8_t* tags, std::uint8_t tag) noexcept {
-#if defined(__SSE2__) && defined(__x86_64__)
-    __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8(static_cast<char>(tag)))));
-#else
-    unsigned bits = 0;
-    for (unsigned i = 0; i < 16; ++i) bits |= static_cast<unsigned>(tags[i] == tag) << i;
-    return bits;
-#endif
-}
-
 std::uint32_t groupsFor(std::size_t count) {
     std::size_t groups = (count + kGroupFill - 1) / kGroupFill;
     if (groups > UINT32_MAX) AfxThrowMemoryException();
@@ -72,9 +58,9 @@ std::pair<std::size_t, const char16_t*> placeIn(const char16_t* key, const std::
 
 }  // namespace
 
-CQelMSGTable::CQelMSGTable() : m_seed(qelmsg::RandomSeed(this)), m_partitions(1) {}
+CQelMSGTable::CQelMSGTable() : m_key(qelmsg::ProcessHashKey()), m_partitions(1) {}
 
-std::uint64_t CQelMSGTable::Hash(std::u16string_view key) const noexcept { return qelmsg::HashUnits(key, m_seed); }
+std::uint64_t CQelMSGTable::Hash(std::u16string_view key) const noexcept { return qelmsg::HashUnits(key, m_key); }
 
 std::uint64_t CQelMSGTable::Pack(const char16_t* units, std::size_t length, bool marked) {
     auto address = reinterpret_cast<std::uintptr_t>(units);
@@ -105,11 +91,11 @@ const CQelMSGTable::Slot* CQelMSGTable::SlotOf(std::u16string_view key, std::uin
     for (std::uint32_t g = groupOf(hash, part.groups);;) {
         const std::uint8_t* tags = part.tags.get() + std::size_t{g} * kGroup;
         const Slot* slots = part.slots.get() + std::size_t{g} * kGroup;
-        for (unsigned bits = matches(tags, tag); bits != 0; bits &= bits - 1) {
+        for (unsigned bits = MatchTags(tags, tag); bits != 0; bits &= bits - 1) {
             const Slot& slot = slots[__builtin_ctz(bits)];
             if (Unpack(slot.key) == key) return &slot;
         }
-        if (matches(tags, 0) != 0) return nullptr;
+        if (MatchTags(tags, 0) != 0) return nullptr;
         g = g + 1 == part.groups ? 0 : g + 1;
     }
 }
@@ -127,14 +113,14 @@ CQelMSGTable::Slot* CQelMSGTable::Place(Partition& part, std::u16string_view key
     for (std::uint32_t g = groupOf(hash, part.groups);;) {
         std::uint8_t* tags = part.tags.get() + std::size_t{g} * kGroup;
         Slot* slots = part.slots.get() + std::size_t{g} * kGroup;
-        for (unsigned bits = matches(tags, tag); bits != 0; bits &= bits - 1) {
+        for (unsigned bits = MatchTags(tags, tag); bits != 0; bits &= bits - 1) {
             Slot& slot = slots[__builtin_ctz(bits)];
             if (Unpack(slot.key) == key) {
                 found = true;
                 return &slot;
             }
         }
-        if (unsigned free = matches(tags, 0)) {
+        if (unsigned free = MatchTags(tags, 0)) {
             unsigned i = static_cast<unsigned>(__builtin_ctz(free));
             tags[i] = tag;
             found = false;
@@ -196,7 +182,8 @@ std::size_t CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPar
                                   const std::vector<std::u16string_view>& units) {
     std::size_t before = m_count;
     if (bits > m_partitionBits) Repartition(bits);
-    // All the room first, so that nothing is added unless all can be. A
+    // All the room first, so that nothing is added unless all can be: no
+    // allocation follows the first entry placed. A
     // partition that holds keys makes room only for the keys it lacks, so
     // that a file loaded again does not grow the index; the keys it has are
     // marked then, and not looked for again.
@@ -227,6 +214,8 @@ std::size_t CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPar
     };
     std::vector<Won> references;
     references.reserve(referenceCount);
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(referenceCount);
     // One partition at a time, while it sits in the cache.
     for (std::size_t p = 0; p < byPartition.size(); ++p) {
         Partition& part = m_partitions[p];
@@ -252,10 +241,7 @@ std::size_t CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPar
     // slots they look at are fetched a few references ahead.
     std::sort(references.begin(), references.end(),
               [](const Won& a, const Won& b) { return a.entry->index < b.entry->index; });
-    std::vector<std::uint64_t> hashes(references.size());
-    for (std::size_t i = 0; i < references.size(); ++i) {
-        hashes[i] = Hash({references[i].entry->text, references[i].entry->textLength});
-    }
+    for (const Won& won : references) hashes.push_back(Hash({won.entry->text, won.entry->textLength}));
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < references.size(); ++i) {
         if (i + kAhead < references.size()) Prefetch(hashes[i + kAhead]);
@@ -290,6 +276,12 @@ std::uint64_t CQelMSGTable::ResolvedText(std::u16string_view target, std::uint64
     resolved = slot && !IsPending(slot->text) && placeIn(Unpack(slot->key).data(), units) < placeIn(before, units);
     if (resolved) return slot->text;
     return Pack(target.data(), target.size(), true);
+}
+
+void CQelMSGTable::ReserveKept(std::size_t more) {
+    std::size_t wanted = m_units.size() + more;
+    // Doubling, as push_back would: a buffer at a time stays linear.
+    if (wanted > m_units.capacity()) m_units.reserve(std::max(wanted, m_units.capacity() * 2));
 }
 
 char16_t* CQelMSGTable::Allocate(std::size_t units) {
@@ -380,8 +372,9 @@ void CQelMSGTable::Clear() noexcept {
     m_count = 0;
     m_long.clear();
     m_long.shrink_to_fit();
+    // The room to keep buffers stays: a Load a listener clears the table
+    // from still keeps its buffers in the room it made.
     m_units.clear();
-    m_units.shrink_to_fit();
     m_arena.clear();
     m_arena.shrink_to_fit();
     m_arenaLeft = 0;

@@ -5,9 +5,10 @@
 // index is split by hash into partitions, each an open-addressing table of
 // 16-slot groups with a tag byte a slot, so that a whole file's entries are
 // indexed one partition at a time while it sits in the cache. The hash is
-// seeded per table, so no file can be made to collide in every run.
+// keyed, so no file can be made whose keys collide.
 #pragma once
 
+#include "MessageSyntax.h"
 #include "UnitBuffer.h"
 
 #include <cstddef>
@@ -22,7 +23,7 @@ public:
     CQelMSGTable(const CQelMSGTable&) = delete;
     CQelMSGTable& operator=(const CQelMSGTable&) = delete;
 
-    // The key's hash under this table's seed.
+    // The key's hash under the process's hash key.
     std::uint64_t Hash(std::u16string_view key) const noexcept;
 
     // A key's text as the table holds it: either the text, or, for a
@@ -77,9 +78,13 @@ public:
     Added AddOneReference(std::u16string_view key, std::uint64_t hash, std::u16string_view target);
 
     // Keeps the units a file was read into (texts and keys view them)
-    // until Clear.
-    void Keep(CUnitBuffer units) { m_units.push_back(std::move(units)); }
-    void ReserveKept(std::size_t more) { m_units.reserve(m_units.size() + more); }
+    // until Clear. Room for them is made first, before anything is read
+    // into them, so that keeping them cannot fail once entries view them.
+    void ReserveKept(std::size_t more);
+    void Keep(CUnitBuffer units) noexcept {
+        // Within the room made: push_back does not allocate.
+        m_units.push_back(std::move(units));
+    }
     // Room for units that live until Clear and never move.
     char16_t* Allocate(std::size_t units);
 
@@ -127,7 +132,7 @@ private:
     // key and the unregistered marker, in the arena.
     std::u16string_view MarkedCopy(std::u16string_view key);
 
-    std::uint64_t m_seed;
+    qelmsg::HashKey m_key;
     std::vector<Partition> m_partitions;
     unsigned m_partitionBits = 0;
     std::size_t m_count = 0;

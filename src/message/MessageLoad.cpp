@@ -149,6 +149,8 @@ void Loading::NewBuffer(std::size_t capacity) {
     if (m_units) std::memcpy(fresh.get(), m_units + from, keep * sizeof(char16_t) + m_oddByte);
     m_buffers.reserve(m_buffers.size() + 1);
     m_pieces.reserve(m_pieces.size() + 1);
+    // The table's room to keep every buffer, made before entries view them.
+    m_table.ReserveKept(m_buffers.size() + 1);
     if (m_units && from == 0) {
         // No line was read whole from the last one: nothing views it.
         m_buffers.back() = std::move(fresh);
@@ -336,10 +338,7 @@ void Loading::Commit() {
     if (m_units) m_pieces.back() = Units(0, m_fill);
     if (!m_listener && m_entries > 0) {
         Shrink();
-        m_table.ReserveKept(m_buffers.size());
         m_added = m_table.AddFile(m_pending, m_partitionBits, m_pieces);
-    } else {
-        m_table.ReserveKept(m_buffers.size());
     }
     // Only what added an entry is kept: a file loaded again costs nothing.
     if (m_added == 0) return;

@@ -3,6 +3,7 @@
 #include "MessageSyntax.h"
 
 #include "CString.h"
+#include "CpuFeatures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,8 @@ constexpr char16_t kLineFeed = 0x000A;
 constexpr std::size_t kBlock = 64;
 // Masks of blocks the scanner has passed are dropped once this many pile up.
 constexpr std::size_t kDroppedBlocks = 4096;
+
+bool isBlank(char16_t c) noexcept { return CString::IsWhiteSpace(c); }
 
 bool isRare(char16_t c) noexcept { return c == u'\\' || c == u'/' || c == 0 || c == kEndOfText; }
 
@@ -108,25 +111,41 @@ __attribute__((target("avx2"))) void maskBlocksAvx2(const char16_t* p, std::size
     }
 }
 
-using MaskFunction = void (*)(const char16_t*, std::size_t, UnitMasks*) noexcept;
-
-MaskFunction chosenMasker() noexcept {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? maskBlocksAvx2 : maskBlocksSse2;
-}
 #endif
-
-bool isBlank(char16_t c) noexcept { return CString::IsWhiteSpace(c); }
 
 }  // namespace
 
-void MaskBlocks(const char16_t* p, std::size_t blocks, UnitMasks* masks) noexcept {
+bool HasMaskPath(MaskPath path) noexcept {
+    switch (path) {
+        case MaskPath::kPlain: return true;
 #if defined(__x86_64__)
-    static const MaskFunction masker = chosenMasker();
-    masker(p, blocks, masks);
-#else
-    maskBlocksPlain(p, blocks, masks);
+        case MaskPath::kSse2: return true;
+        case MaskPath::kAvx2: return CpuHasAvx2();
 #endif
+        default: return false;
+    }
+}
+
+MaskPath ChosenMaskPath() noexcept {
+    // Asked once: the processor does not change under a process.
+    static const MaskPath chosen = HasMaskPath(MaskPath::kAvx2)   ? MaskPath::kAvx2
+                                   : HasMaskPath(MaskPath::kSse2) ? MaskPath::kSse2
+                                                                  : MaskPath::kPlain;
+    return chosen;
+}
+
+void MaskBlocksOn(MaskPath path, const char16_t* p, std::size_t blocks, UnitMasks* masks) noexcept {
+    switch (path) {
+#if defined(__x86_64__)
+        case MaskPath::kAvx2: return maskBlocksAvx2(p, blocks, masks);
+        case MaskPath::kSse2: return maskBlocksSse2(p, blocks, masks);
+#endif
+        default: return maskBlocksPlain(p, blocks, masks);
+    }
+}
+
+void MaskBlocks(const char16_t* p, std::size_t blocks, UnitMasks* masks) noexcept {
+    MaskBlocksOn(ChosenMaskPath(), p, blocks, masks);
 }
 
 void LineScanner::Extend(std::size_t available, bool final) {
@@ -172,8 +191,9 @@ std::size_t LineScanner::Find(std::size_t from, std::size_t to) const noexcept {
 bool LineScanner::Next(ScannedLine& line) {
     if (m_ended) return false;
     std::size_t start = m_pos;
-    std::size_t feed = Find<&UnitMasks::lineFeed>(start, m_masked);
+    std::size_t feed = Find<&UnitMasks::lineFeed>(std::max(start, std::min(m_searched, m_masked)), m_masked);
     bool lineFeed = feed < m_masked;
+    m_searched = feed;
     if (!lineFeed && !m_final) return false;
     if (!lineFeed && start == m_masked) {
         m_ended = true;
@@ -270,14 +290,25 @@ std::size_t Unescape(std::u16string_view text, char16_t* out) noexcept {
     return o;
 }
 
-std::uint64_t RandomSeed(const void* at) noexcept {
+namespace {
+
+HashKey drawnKey() noexcept {
     try {
         std::random_device source;
-        return static_cast<std::uint64_t>(source()) << 32 ^ source();
+        auto draw = [&source] { return static_cast<std::uint64_t>(source()) << 32 ^ source(); };
+        return {draw(), draw()};
     } catch (...) {
-        auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        return HashUnits({}, static_cast<std::uint64_t>(now) ^ reinterpret_cast<std::uintptr_t>(at));
+        static const int here = 0;
+        auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        return {now, reinterpret_cast<std::uintptr_t>(&here) ^ (now >> 32)};
     }
+}
+
+}  // namespace
+
+const HashKey& ProcessHashKey() noexcept {
+    static const HashKey key = drawnKey();
+    return key;
 }
 
 void AppendEscaped(std::u16string& out, std::u16string_view text) {

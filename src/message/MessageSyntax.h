@@ -34,6 +34,14 @@ struct UnitMasks {
 // The masks of blocks * 64 units from p, with the widest vectors the
 // processor has.
 void MaskBlocks(const char16_t* p, std::size_t blocks, UnitMasks* masks) noexcept;
+// The forms MaskBlocks takes: the plain loop, which is its definition, and
+// SSE2 and AVX2 where the build and the processor have them.
+enum class MaskPath { kPlain, kSse2, kAvx2 };
+bool HasMaskPath(MaskPath path) noexcept;
+// The form MaskBlocks takes here.
+MaskPath ChosenMaskPath() noexcept;
+// MaskBlocks in the form given, which must be there.
+void MaskBlocksOn(MaskPath path, const char16_t* p, std::size_t blocks, UnitMasks* masks) noexcept;
 
 // One line as the rules read it. Positions count units from the start of
 // the units scanned; a span of a line without '=' still has its position.
@@ -83,6 +91,9 @@ private:
     std::size_t m_firstBlock = 0;
     std::size_t m_masked = 0;   // units with masks: whole blocks, and at the end the rest
     std::size_t m_pos = 0;
+    // Units from m_pos up to here hold no line feed: a line longer than a
+    // piece is searched once, not again from its start for every piece.
+    std::size_t m_searched = 0;
     bool m_final = false;
     bool m_ended = false;
 };
@@ -130,39 +141,70 @@ std::size_t Unescape(std::u16string_view text, char16_t* out) noexcept;
 // Appends text written so that Unescape gives it back.
 void AppendEscaped(std::u16string& out, std::u16string_view text);
 
-// A seeded hash of units, four mixed in at a time, each first turned by map
-// (the units as they are, or folded for keys equal but for case): seeded,
-// so that no file can be made to collide in every run.
+// The key of a keyed hash: 128 bits that no file can see, so that no file
+// can be made whose keys collide.
+struct HashKey {
+    std::uint64_t k0;
+    std::uint64_t k1;
+};
+// One key for the process, drawn from the system's random source when first
+// asked for (from the clock and an address, without one).
+const HashKey& ProcessHashKey() noexcept;
+
+// SipHash-c-d of units, read as the bytes of little-endian units, four
+// units to a word. SipHash-1-3 is made for hash tables that take outside
+// input: without the key, keys that collide cannot be found faster than by
+// chance. map turns each unit first (the units as they are, or folded for
+// keys equal but for case).
 struct SameUnit {
     char16_t operator()(char16_t c) const noexcept { return c; }
 };
-template <class Map>
-std::uint64_t HashUnits(std::u16string_view units, std::uint64_t seed, Map map) noexcept {
-    auto word = [&](std::size_t at, std::size_t count) {
-        std::uint64_t w = 0;
-        if constexpr (std::is_same_v<Map, SameUnit>) {
-            if (count > 0) std::memcpy(&w, units.data() + at, count * sizeof(char16_t));  // the units as they lie
-        } else {
-            for (std::size_t k = 0; k < count; ++k) w |= std::uint64_t{map(units[at + k])} << (16 * k);
-        }
-        return w;
-    };
-    std::uint64_t h = seed ^ (units.size() * 0xBF58476D1CE4E5B9ull);
-    std::size_t i = 0;
-    for (; i + 4 <= units.size(); i += 4) {
-        h = (h ^ word(i, 4)) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
+namespace sip {
+constexpr std::uint64_t rotl(std::uint64_t x, int b) noexcept { return x << b | x >> (64 - b); }
+struct State {
+    std::uint64_t v0, v1, v2, v3;
+    void Round() noexcept {
+        v0 += v1; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
+        v2 += v3; v3 = rotl(v3, 16); v3 ^= v2;
+        v0 += v3; v3 = rotl(v3, 21); v3 ^= v0;
+        v2 += v1; v1 = rotl(v1, 17); v1 ^= v2; v2 = rotl(v2, 32);
     }
-    h = (h ^ word(i, units.size() - i)) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 29;
-    h *= 0x94D049BB133111EBull;
-    return h ^ h >> 32;
+    template <int Rounds>
+    void Mix(std::uint64_t m) noexcept {
+        v3 ^= m;
+        for (int r = 0; r < Rounds; ++r) Round();
+        v0 ^= m;
+    }
+};
+}  // namespace sip
+template <int C = 1, int D = 3, class Map = SameUnit>
+std::uint64_t SipHashUnits(std::u16string_view units, const HashKey& key, Map map = Map()) noexcept {
+    const char16_t* u = units.data();
+    std::size_t n = units.size();
+    auto unit = [&](std::size_t at, int shift) { return std::uint64_t{map(u[at])} << shift; };
+    sip::State s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
+                 key.k1 ^ 0x7465646279746573ull};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) s.Mix<C>(unit(i, 0) | unit(i + 1, 16) | unit(i + 2, 32) | unit(i + 3, 48));
+    // The last word: the units left and the length in bytes, mod 256, on top.
+    std::uint64_t last = static_cast<std::uint64_t>(n * 2) << 56;
+    switch (n - i) {
+        case 3: last |= unit(i + 2, 32); [[fallthrough]];
+        case 2: last |= unit(i + 1, 16); [[fallthrough]];
+        case 1: last |= unit(i, 0); break;
+        default: break;
+    }
+    s.Mix<C>(last);
+    s.v2 ^= 0xFF;
+    for (int r = 0; r < D; ++r) s.Round();
+    return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
-// A seed for such hashes, from the system's random source (the clock and
-// where at, without one).
-std::uint64_t RandomSeed(const void* at) noexcept;
-inline std::uint64_t HashUnits(std::u16string_view units, std::uint64_t seed) noexcept {
-    return HashUnits(units, seed, SameUnit());
+template <class Map>
+std::uint64_t HashUnits(std::u16string_view units, const HashKey& key, Map map) noexcept {
+    return SipHashUnits<1, 3>(units, key, map);
+}
+inline std::uint64_t HashUnits(std::u16string_view units, const HashKey& key) noexcept {
+    return SipHashUnits<1, 3>(units, key);
 }
 
 // The form a single line takes (no line feed in it), with the spans

@@ -183,12 +183,12 @@ TEST_F(MessageFileFaultsTest, TwoMillionBlankAndCommentLines) {
     EXPECT_LT(growthKb, kMemoryFactor * fileKb) << growthKb << " kB for a file of " << fileKb << " kB";
 }
 
-// 100,000 keys crafted so that the unseeded hash the table once used gives
-// them all one value: that load took 40 s; with a seeded hash it is as quick
-// as any keys. The bound fails only on time that grows with the square of
-// the key count.
+// 65,536 keys crafted so that the hash the table once used gave them all
+// one value under every seed: that load took 35 s, where random keys of
+// the same shape take a fraction of a second (bench/ compares the two).
+// The bound fails only on time that grows with the square of the key count.
 TEST_F(MessageFileFaultsTest, KeysCraftedToCollideLoadInLinearTime) {
-    const std::vector<std::u16string> keys = hostile::CollidingKeys(100000);
+    const std::vector<std::u16string> keys = hostile::TopBitFlipKeys(16);
     WriteUtf16("colliding.txt", hostile::EntryLines(keys));
     CString path = Path("colliding.txt");
     testsupport::ChildResult child = testsupport::RunInChild(

@@ -1,0 +1,8 @@
+// CpuFeatures on Windows: the processor's own answer, which the compiler's
+// runtime reads once.
+#include "CpuFeatures.h"
+
+bool CpuHasAvx2() noexcept {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
