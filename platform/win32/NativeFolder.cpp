@@ -15,12 +15,17 @@ bool ReadFolderNames(const CString& folder, std::vector<CString>& names) {
     HANDLE find = g_systemCalls.FindFirstFileExW(ToNativePath(pattern).c_str(), FindExInfoBasic, &found,
                                                  FindExSearchNameMatch, nullptr, 0);
     if (find == INVALID_HANDLE_VALUE) return false;
+    DWORD before = ::GetLastError();
     do {
         names.emplace_back(found.cFileName);
     } while (g_systemCalls.FindNextFileW(find, &found));
     DWORD error = ::GetLastError();
     g_systemCalls.FindClose(find);
-    if (error == ERROR_NO_MORE_FILES) return true;
+    if (error == ERROR_NO_MORE_FILES) {
+        // The end of the listing is no failure.
+        ::SetLastError(before);
+        return true;
+    }
     names.clear();
     return Fail(error);
 }

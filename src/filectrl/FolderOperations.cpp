@@ -22,11 +22,11 @@ int CQelMSGFileCtrl::FindFolder(const CString& folder, CStringArray& names) {
     if (folder.IsEmpty()) return 0;
     CString pattern = folder + u"\\*.*";
     pattern.Replace(u"\\\\", u"\\");
+    // A name gone before it was asked about is no failure: a listing that
+    // ran leaves the last error as it was.
+    DWORD before = GetLastError();
     CFileFind finder;
     if (!finder.FindFile(pattern)) return names.GetSize();
-    // The end of the listing and a name gone before it was asked about
-    // are no failure: a listing that ran leaves the last error as it was.
-    DWORD before = GetLastError();
     bool more = true;
     while (more) {
         more = finder.FindNextFileW() != FALSE;
