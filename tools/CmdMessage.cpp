@@ -108,7 +108,8 @@ static const bool registeredGet = RegisterCommand(
 static const bool registeredDump = RegisterCommand(
     {"dump", "FILE...",
      "loads the message files in order and prints every entry as KEY = \"text\", in key order, escaped to read "
-     "back as the same table (the README tells the two cases that cannot)",
+     "back as the same table, but for a lone surrogate (printed as U+FFFD) and a key that needs a leading /**/ and "
+     "holds a \" among its last three characters",
      "when a message file is missing, a folder or special file, unreadable or has no byte order mark", 1, kAny, {},
      runDump});
 

@@ -9,3 +9,5 @@ find_package(Freetype REQUIRED)
 target_link_libraries(test_tools PRIVATE Freetype::Freetype)
 # The commands' own rules are tested beside the library's, from their library.
 target_link_libraries(test_tools PRIVATE ilanguage_tools)
+# The manual page shows every command the help lists.
+add_test(NAME man-page COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/man-page ${ILANGUAGE_MAN_PAGE} $<TARGET_FILE:ilanguage>)
