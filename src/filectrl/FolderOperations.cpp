@@ -12,10 +12,18 @@ static bool isFolder(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-static void appendIfFolder(const CString& path, CStringArray& names) {
+// False when what path is could not be asked, for another reason than that
+// the name is gone.
+static bool appendIfFolder(const CString& path, CStringArray& names) {
     CString name = CQelMSGFileCtrl::GetLastPathItem(path);
-    if (path.IsEmpty() || name.CompareNoCase(u".") == 0 || name.CompareNoCase(u"..") == 0) return;
-    if (isFolder(ReadAttributes(path))) names.SetAtGrow(names.GetSize(), name);
+    if (path.IsEmpty() || name.CompareNoCase(u".") == 0 || name.CompareNoCase(u"..") == 0) return true;
+    DWORD attributes = ReadAttributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD why = GetLastError();
+        return why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND;
+    }
+    if (isFolder(attributes)) names.SetAtGrow(names.GetSize(), name);
+    return true;
 }
 
 int CQelMSGFileCtrl::FindFolder(const CString& folder, CStringArray& names) {
@@ -23,16 +31,18 @@ int CQelMSGFileCtrl::FindFolder(const CString& folder, CStringArray& names) {
     CString pattern = folder + u"\\*.*";
     pattern.Replace(u"\\\\", u"\\");
     // A name gone before it was asked about is no failure: a listing that
-    // ran leaves the last error as it was.
+    // ran whole leaves the last error as it was; one that could not ask
+    // about a name leaves why.
     DWORD before = GetLastError();
     CFileFind finder;
     if (!finder.FindFile(pattern)) return names.GetSize();
+    bool whole = true;
     bool more = true;
     while (more) {
         more = finder.FindNextFileW() != FALSE;
-        appendIfFolder(finder.GetFilePath(), names);
+        whole = appendIfFolder(finder.GetFilePath(), names) && whole;
     }
-    SetLastError(before);
+    if (whole) SetLastError(before);
     return names.GetSize();
 }
 
