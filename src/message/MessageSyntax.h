@@ -6,6 +6,7 @@
 
 #include "CQelMSGParser.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -182,10 +183,19 @@ std::uint64_t SipHashUnits(std::u16string_view units, const HashKey& key, Map ma
     const char16_t* u = units.data();
     std::size_t n = units.size();
     auto unit = [&](std::size_t at, int shift) { return std::uint64_t{map(u[at])} << shift; };
+    auto word = [&](std::size_t at) {
+        std::uint64_t w;
+        if constexpr (std::is_same_v<Map, SameUnit> && std::endian::native == std::endian::little) {
+            std::memcpy(&w, u + at, sizeof w);  // one load: the units as they lie
+        } else {
+            w = unit(at, 0) | unit(at + 1, 16) | unit(at + 2, 32) | unit(at + 3, 48);
+        }
+        return w;
+    };
     sip::State s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
                  key.k1 ^ 0x7465646279746573ull};
     std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) s.Mix<C>(unit(i, 0) | unit(i + 1, 16) | unit(i + 2, 32) | unit(i + 3, 48));
+    for (; i + 4 <= n; i += 4) s.Mix<C>(word(i));
     // The last word: the units left and the length in bytes, mod 256, on top.
     std::uint64_t last = static_cast<std::uint64_t>(n * 2) << 56;
     switch (n - i) {
