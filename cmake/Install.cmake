@@ -32,8 +32,15 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/ILanguageConfigVersion.cm
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/ILanguageConfig.cmake ${PROJECT_BINARY_DIR}/ILanguageConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ILanguage COMPONENT development)
-# The prefix as seen from the .pc file, so a moved prefix still works; the
-# library folder may be more than one level deep (lib/x86_64-linux-gnu).
-file(RELATIVE_PATH ILANGUAGE_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+# The system prefix as Debian's other .pc files give it; any other prefix as
+# seen from the .pc file, so that a moved prefix still works (the library
+# folder may be more than one level deep: lib/x86_64-linux-gnu).
+if(ILANGUAGE_SYSTEM_PREFIX)
+  set(ILANGUAGE_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+else()
+  file(RELATIVE_PATH ILANGUAGE_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+  string(REGEX REPLACE "/$" "" ILANGUAGE_PC_TO_PREFIX "${ILANGUAGE_PC_TO_PREFIX}")
+  set(ILANGUAGE_PC_PREFIX "\${pcfiledir}/${ILANGUAGE_PC_TO_PREFIX}")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/ilanguage.pc.in ${PROJECT_BINARY_DIR}/ilanguage.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/ilanguage.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)

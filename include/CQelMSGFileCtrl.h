@@ -70,7 +70,10 @@ public:
     static bool GetTextFileEncodingInfo(const WCHAR* path, TEXT_ENCODING& encoding);
     // Whether the file starts with one of the four byte order marks above.
     static bool IsUnicodeFile(const WCHAR* path);
-    // Count of LF-separated lines; bytes after the last LF make one more.
+    // The count of line-feed bytes (0A), plus one for bytes after the last:
+    // a byte count, not a text's lines, so a UTF-16 file counts every unit
+    // with an 0A byte (U+010A, U+0A00...) and its last line feed's 00 byte
+    // makes one more.
     static std::uint64_t GetNumberOfFileLines(const WCHAR* path);
 
     // Relative and absolute paths against the folder of reference. On false
