@@ -5,7 +5,6 @@
 #include "Utf16.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <iterator>
 #include <new>
 

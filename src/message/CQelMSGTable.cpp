@@ -7,8 +7,6 @@
 #include "Scans.h"
 
 #include <algorithm>
-#include <cstring>
-
 
 namespace {
 
@@ -183,10 +181,10 @@ std::size_t CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPar
     std::size_t before = m_count;
     if (bits > m_partitionBits) Repartition(bits);
     // All the room first, so that nothing is added unless all can be: no
-    // allocation follows the first entry placed. A
-    // partition that holds keys makes room only for the keys it lacks, so
-    // that a file loaded again does not grow the index; the keys it has are
-    // marked then, and not looked for again.
+    // allocation follows the first entry placed. A partition that holds keys
+    // makes room only for the keys it lacks, so that a file loaded again does
+    // not grow the index; the keys it has are marked then, and not looked
+    // for again.
     std::size_t longOnes = 0;
     std::size_t referenceCount = 0;
     std::vector<std::vector<bool>> present(byPartition.size());

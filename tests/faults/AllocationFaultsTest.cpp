@@ -80,16 +80,22 @@ Table ReadTable(CQelMSGParser& parser) {
     return table;
 }
 
-// A listener that looks at everything it is told.
+// A listener that reads every unit it is shown, allocating nothing, so that
+// the sanitized build sees a view into freed memory.
 class Reading : public CQelMSGLoadListener {
 public:
-    void OnLine(const CQelMSGLineFacts& line) override { m_units += line.units.size(); }
+    void OnLine(const CQelMSGLineFacts& line) override { Read(line.units); }
     void OnEntry(const CQelMSGLineFacts&, const CQelMSGEntryFacts& entry) override {
-        m_units += entry.key.size() + entry.text.size();
+        Read(entry.key);
+        Read(entry.text);
+        Read(entry.storedKey);
     }
 
 private:
-    std::size_t m_units = 0;
+    void Read(std::u16string_view units) {
+        for (char16_t unit : units) m_sum += unit;
+    }
+    std::size_t m_sum = 0;
 };
 
 class AllocationFaultsTest : public testsupport::TempDirTest {
