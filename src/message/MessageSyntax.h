@@ -197,12 +197,14 @@ std::uint64_t SipHashUnits(std::u16string_view units, const HashKey& key, Map ma
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) s.Mix<C>(word(i));
     // The last word: the units left and the length in bytes, mod 256, on top.
+    // From a key of a whole word or more they are the top of its last four
+    // units, turned down without a branch on how many there are.
+    std::size_t left = n - i;
     std::uint64_t last = static_cast<std::uint64_t>(n * 2) << 56;
-    switch (n - i) {
-        case 3: last |= unit(i + 2, 32); [[fallthrough]];
-        case 2: last |= unit(i + 1, 16); [[fallthrough]];
-        case 1: last |= unit(i, 0); break;
-        default: break;
+    if (n >= 4) {
+        last |= std::rotl(word(n - 4), static_cast<int>(16 * left)) & ((std::uint64_t{1} << (16 * left)) - 1);
+    } else {
+        for (std::size_t k = 0; k < left; ++k) last |= unit(i + k, static_cast<int>(16 * k));
     }
     s.Mix<C>(last);
     s.v2 ^= 0xFF;
