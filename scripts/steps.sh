@@ -18,6 +18,18 @@ step() {
   echo "   done in $((SECONDS - start)) s"
 }
 
+# How many compilers to run at once: one a core, and no more than the memory
+# now free holds at about 512 MB each (the largest sources under the
+# sanitizers take that much; an unbounded -j ran 46 of them in 10.7 GiB).
+build_jobs() {
+  local cores free_kb by_memory
+  cores=$(nproc)
+  free_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+  by_memory=$((free_kb / (512 * 1024)))
+  [ "$by_memory" -ge 1 ] || by_memory=1
+  echo $((cores < by_memory ? cores : by_memory))
+}
+
 # build_step TITLE DIR [TARGET...]: cmake --build, showing its progress in
 # steps of ten per cent on one line.
 build_step() {
@@ -28,7 +40,7 @@ build_step() {
   echo "== $title"
   printf '   '
   set +e
-  cmake --build "$dir" -j"$(nproc)" "${targets[@]}" 2>&1 | tee "$steps_log" | while IFS= read -r line; do
+  cmake --build "$dir" -j"$(build_jobs)" "${targets[@]}" 2>&1 | tee "$steps_log" | while IFS= read -r line; do
     if [[ $line =~ ^\[\ *([0-9]+)%\] ]]; then
       percent=$((BASH_REMATCH[1] / 10 * 10))
       if [ "$percent" -gt "$shown" ]; then
