@@ -30,6 +30,18 @@ build_jobs() {
   echo $((cores < by_memory ? cores : by_memory))
 }
 
+# install_step [GROUP...]: scripts/install-deps, timed, with what it says
+# shown (the packages it installs; apt's own output only on failure).
+install_step() {
+  local start=$SECONDS
+  echo "== installing what is missing"
+  if ! scripts/install-deps "$@"; then
+    echo "== installing what is missing: failed after $((SECONDS - start)) s"
+    return 1
+  fi
+  echo "   done in $((SECONDS - start)) s"
+}
+
 # build_step TITLE DIR [TARGET...]: cmake --build, showing its progress in
 # steps of ten per cent on one line.
 build_step() {
