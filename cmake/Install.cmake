@@ -7,6 +7,7 @@ include(CMakePackageConfigHelpers)
 # files and the shortcut file writer are internal and stay in the tree.
 set(ILANGUAGE_PUBLIC_HEADERS
   include/CQelMSGFileCtrl.h include/CQelMSGFunction.h include/CQelMSGInfo.h include/CQelMSGParser.h
+  include/ilang.h include/ilang.hpp
   platform/AfxException.h platform/CArray.h platform/CFileFind.h platform/CFileStatus.h
   platform/CString.h platform/WideUnits.h qel_link/ILanguageLib.h)
 list(TRANSFORM ILANGUAGE_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/)

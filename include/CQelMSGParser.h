@@ -141,6 +141,10 @@ public:
     void GetKeys(CStringArray& keys);
 
 private:
+    // AddPath, saying whether path was new; for the C interface, which
+    // reports a path registered again.
+    friend struct ilang_table;
+    bool AddPathOnce(const WCHAR* path);
     // Load, telling listener when it is not null.
     bool LoadAll(CQelMSGLoadListener* listener);
     // GetValue of a key given as units, so CQelMSGFunction looks up a host's

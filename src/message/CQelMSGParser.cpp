@@ -34,15 +34,18 @@ CQelMSGParser::CQelMSGParser() : m_mapMessage(std::make_unique<CQelMSGTable>()) 
 
 CQelMSGParser::~CQelMSGParser() { Clear(); }
 
-void CQelMSGParser::AddPath(const WCHAR* path) {
+void CQelMSGParser::AddPath(const WCHAR* path) { AddPathOnce(path); }
+
+bool CQelMSGParser::AddPathOnce(const WCHAR* path) {
     CString candidate(path);
-    if (!m_setFilePath.insert(candidate).second) return;
+    if (!m_setFilePath.insert(candidate).second) return false;
     try {
         m_vecFilePath.push_back(candidate);
     } catch (...) {
         m_setFilePath.erase(candidate);
         throw;
     }
+    return true;
 }
 
 void CQelMSGParser::Clear() {
