@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
-#if defined(_WIN32)
+// Exported by libQEL_link alone (CMake defines QEL_link_EXPORTS for its own
+// sources), imported by everything else that includes this.
+#if defined(_WIN32) && defined(QEL_link_EXPORTS)
 #  define QEL_LINK_API __declspec(dllexport)
+#elif defined(_WIN32)
+#  define QEL_LINK_API __declspec(dllimport)
 #else
 #  define QEL_LINK_API __attribute__((visibility("default")))
 #endif

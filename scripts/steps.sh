@@ -73,15 +73,19 @@ build_step() {
 }
 
 # test_step TITLE DIR: every test of the build, then ctest's summary, and
-# each failure's output in full.
+# each failure's output in full as that run gave it; then the failures once
+# more on their own, to tell a failure that repeats from one that does not.
 test_step() {
   local title=$1 dir=$2 start=$SECONDS status=0
   echo "== $title"
-  ctest --test-dir "$dir" -j"$(nproc)" >"$steps_log" 2>&1 || status=$?
+  ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure >"$steps_log" 2>&1 || status=$?
   sed -n '/tests passed\|tests failed out of/,$p' "$steps_log"
   if [ "$status" -ne 0 ]; then
-    echo "== the failures in full"
-    ctest --test-dir "$dir" --rerun-failed --output-on-failure 2>&1 || true
+    echo "== the failures in full, as this run gave them"
+    # Each failed test's lines, from its result to the next test's start.
+    awk '/Test +#[0-9]+: / { show = ($0 !~ / Passed /) } / Start +[0-9]+: / { show = 0 } show' "$steps_log"
+    echo "== the failures run again on their own"
+    ctest --test-dir "$dir" --rerun-failed 2>&1 | sed -n '/tests passed\|tests failed out of/,/^$/p' || true
     echo "== $title: failed after $((SECONDS - start)) s"
     return 1
   fi

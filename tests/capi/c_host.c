@@ -178,7 +178,7 @@ static void files(const char* lang, const char* work) {
     ilang_char* missing = joined(lang, "missing.txt");
     ilang_char* copy = joined(work, "copy.txt");
     ilang_char* sub = joined(work, "sub");
-    ilang_char* link = joined(work, "site.url");
+    ilang_char* link = joined(work, "en.lnk");
     ilang_char* workDir = joined(work, "");
     int32_t encoding = -1;
     uint64_t lines = 0;
@@ -200,7 +200,7 @@ static void files(const char* lang, const char* work) {
     EXPECT(ilang_find_folders(missing, eachFolder, NULL) != 0);
     memset(&shortcut, 0, sizeof shortcut);
     shortcut.size = sizeof shortcut;
-    shortcut.target = T("https://example.org/");
+    shortcut.target = en; /* a shell link: Wine's shell writes no Internet shortcut */
     shortcut.file = link;
     shortcut.icon_index = -1;
     shortcut.show_command = 1;
