@@ -6,6 +6,8 @@
 
 #include "TestSupport.h"
 
+#include "LastError.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -51,6 +53,30 @@ TEST_F(CppFaceTest, FailuresAreThrownWithTheirStatus) {
     EXPECT_THROW(ilang::path(ILANG_PATH_RELATIVE, WSTR("C:\\a\\b.txt")), ilang::error);
     EXPECT_EQ(ilang::path(ILANG_PATH_NAME, WSTR("C:\\dir\\file.txt")), text(WSTR("file")));
     EXPECT_EQ(ilang::file_encoding(Path("a.txt").c_str()), 3);
+}
+
+// A failure's status is the last error too; a success leaves the caller's.
+TEST_F(CppFaceTest, TheStatusIsTheLastErrorOfAFailureOnly) {
+    struct Case {
+        const char* what;
+        ilang_status (*call)(const ilang_char* path);
+        ilang_status status;
+    } cases[] = {
+        {"copy from nothing", [](const ilang_char* p) { return ilang_file_copy(p, p); }, 2},
+        {"a NULL text", [](const ilang_char*) { return ilang_file_copy(nullptr, nullptr); }, 87},
+        {"a buffer too small", [](const ilang_char*) {
+             std::size_t len = 0;
+             return ilang_table_get(nullptr, WSTR("K"), nullptr, 0, &len);
+         }, 122},
+        {"a folder that exists", [](const ilang_char*) { return ilang_make_directory(WSTR(".")); }, 0},
+    };
+    text missing = Path("missing.txt");
+    constexpr DWORD kCallers = 0x2A;
+    for (const Case& c : cases) {
+        SetLastError(kCallers);
+        EXPECT_EQ(c.call(missing.c_str()), c.status) << c.what;
+        EXPECT_EQ(GetLastError(), c.status == 0 ? kCallers : c.status) << c.what;
+    }
 }
 
 struct Throwing {
