@@ -1,4 +1,6 @@
-# cmake --install: the libraries, the headers, a CMake package and a pkg-config file.
+# cmake --install: the libraries, the headers, the command and its manual page,
+# a CMake package and a pkg-config file. Only a build of this project itself
+# installs: a project that adds it with add_subdirectory installs what it chooses.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -24,6 +26,16 @@ install(TARGETS ILanguage QEL_link EXPORT ILanguageTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+if(WIN32)
+  install(FILES ${ILANGUAGE_MSVC_IMPORT_LIB} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+endif()
+# The command and its manual page, when they are built.
+if(TARGET ilanguage)
+  install(TARGETS ilanguage RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT command)
+  if(TARGET ilanguage_man_page)
+    install(FILES ${ILANGUAGE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT command)
+  endif()
+endif()
 install(EXPORT ILanguageTargets NAMESPACE ILanguage:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/ILanguage
   COMPONENT development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ILanguageConfig.cmake.in
