@@ -6,11 +6,14 @@
 #include "CQelMSGFileCtrl.h"
 #include "CQelMSGFunction.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace {
 
 constexpr ilang_status kBadArgument = ERROR_INVALID_PARAMETER;
 
-CString pathText(ilang_path_op op, const ilang_char* a, const ilang_char* b, int n) {
+CString pathText(std::underlying_type_t<ilang_path_op> op, const ilang_char* a, const ilang_char* b, int n) {
     CString first(a);
     switch (op) {
         case ILANG_PATH_FOLDER: return CQelMSGFileCtrl(a).GetFilePath();
@@ -56,9 +59,13 @@ extern "C" {
 
 ilang_status ilang_path(ilang_path_op op, const ilang_char* a, const ilang_char* b, int n, ilang_char* buf, size_t cap,
                         size_t* len) {
+    // A C host may pass any number: it is read as one, never as an
+    // ilang_path_op, which holds only the operations' values.
+    std::underlying_type_t<ilang_path_op> code;
+    std::memcpy(&code, &op, sizeof code);
     return capi::Guarded([&]() -> ilang_status {
         if (a == nullptr) return kBadArgument;
-        return capi::PutText(pathText(op, a, b, n), buf, cap, len);
+        return capi::PutText(pathText(code, a, b, n), buf, cap, len);
     });
 }
 
