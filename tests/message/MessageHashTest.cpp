@@ -77,13 +77,15 @@ void ExpectSpreadAsRandom(const std::vector<std::u16string>& keys, const HashKey
         ++partitions[h >> 56];
     }
     EXPECT_EQ(hashes.size(), keys.size()) << "keys that share a 64-bit hash";
-    // Random keys give at most about 10 a group here, and each byte value
-    // a share within a fifth of the mean.
+    // Random keys give at most about 10 a group here (17 or more once in
+    // billions of runs), and each byte value a share within half the mean
+    // (about 256 a value, give or take 16: half is eight times that; the key
+    // is drawn afresh each run, so a bound closer in would fail now and then).
     EXPECT_LE(*std::max_element(groups.begin(), groups.end()), 16u);
     double mean = static_cast<double>(keys.size()) / 256;
     for (const std::vector<unsigned>* counts : {&tags, &partitions}) {
-        EXPECT_LE(*std::max_element(counts->begin(), counts->end()), 1.25 * mean);
-        EXPECT_GE(*std::min_element(counts->begin(), counts->end()), 0.75 * mean);
+        EXPECT_LE(*std::max_element(counts->begin(), counts->end()), 1.5 * mean);
+        EXPECT_GE(*std::min_element(counts->begin(), counts->end()), 0.5 * mean);
     }
 }
 
