@@ -42,8 +42,6 @@ struct QEL_MSG_API CQelMSGLineFacts {
     std::vector<std::size_t> replaced;
 };
 
-class CQelMSGParser;
-
 // Reads a message file as lines of UTF-16 units. The file is decoded by its
 // byte order mark (FF FE UTF-16 LE, FE FF UTF-16 BE, EF BB BF UTF-8,
 // 00 00 FE FF UTF-32 BE); a unit FFFF ends the text.
@@ -70,11 +68,6 @@ public:
     explicit operator bool() const;
 
 private:
-    // The parser asks for a line's facts only when someone listens to Load;
-    // null (the default) keeps them from being gathered.
-    friend class CQelMSGParser;
-    void Observe(CQelMSGLineFacts* facts);
-
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;
 };

@@ -1,8 +1,8 @@
 // Every call the library makes into the kernel goes through g_systemCalls,
 // one table of plain function pointers in the manner of a C runtime's
 // system-call layer. Nothing outside platform/posix/ calls the system
-// directly, so this table is the one place another system would plug in,
-// and a test can swap an entry to make one call fail with a chosen errno.
+// directly, so a test can swap an entry to make one call fail with a chosen
+// errno. The Windows backend has its own table of kernel32's calls.
 // Internal to the library; the table is not thread-safe to change, so it is
 // changed only by single-threaded tests.
 #pragma once

@@ -14,11 +14,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 using qelmsg::DecodeUtf32BE;
 using qelmsg::DecodeUtf8;
-using qelmsg::Replacements;
 using qelmsg::SwapUnits;
 
 namespace {
@@ -41,8 +39,6 @@ struct CQelMSGTextStream::Impl {
     bool inputDone = false;
     bool readFailed = false;  // the input ended on a read error, not at the file's end
     bool failed = true;  // until opened
-    CQelMSGLineFacts* facts = nullptr;        // set while the parser observes the lines
-    std::unique_ptr<Replacements> replaced;  // with facts, for the decoded forms
 
     // Appends decoded units after fill; sets inputDone at the end of the file.
     void Fetch();
@@ -50,10 +46,6 @@ struct CQelMSGTextStream::Impl {
     void FetchDecoded(std::size_t room);
     // Keeps keep units from pos at the front and makes room for a block more.
     void Compact(std::size_t keep);
-    // Whether units follow a U+FFFF at at, which the reading then never sees.
-    bool TextGoesOnAfter(std::size_t at);
-    // Fills facts for the line of length units at pos that ends before next.
-    void Tell(std::u16string_view line, bool cut, bool textEnded, std::size_t next);
 };
 
 void CQelMSGTextStream::Impl::FetchUtf16(std::size_t room) {
@@ -85,9 +77,8 @@ void CQelMSGTextStream::Impl::FetchDecoded(std::size_t room) {
     bool final = static_cast<std::size_t>(got) < want;
     std::size_t have = rawFill + static_cast<std::size_t>(got);
     char16_t* out = units.get() + fill;
-    if (replaced) replaced->units = units.get();
-    std::size_t used = encoding == TEXT_ENCODING_UTF8 ? DecodeUtf8(raw.get(), have, final, out, replaced.get())
-                                                      : DecodeUtf32BE(raw.get(), have, out, replaced.get());
+    std::size_t used = encoding == TEXT_ENCODING_UTF8 ? DecodeUtf8(raw.get(), have, final, out, nullptr)
+                                                      : DecodeUtf32BE(raw.get(), have, out, nullptr);
     // A cut sequence waits for the next block; at the end it is dropped.
     rawFill = final ? 0 : have - used;
     std::memmove(raw.get(), raw.get() + used, rawFill);
@@ -105,13 +96,6 @@ void CQelMSGTextStream::Impl::Fetch() {
 }
 
 void CQelMSGTextStream::Impl::Compact(std::size_t keep) {
-    if (replaced) {
-        // Units after a NUL are dropped here: so are the positions noted in them.
-        std::vector<std::uint64_t>& at = replaced->at;
-        std::uint64_t dropped = replaced->base + pos + keep;
-        at.erase(std::lower_bound(at.begin(), at.end(), dropped), at.end());
-        replaced->base += pos;
-    }
     // A line longer than half the buffer doubles it, so long lines cost linear time.
     if (keep > capacity / 2) {
         std::unique_ptr<char16_t[]> bigger(new char16_t[capacity * 2]);
@@ -123,27 +107,6 @@ void CQelMSGTextStream::Impl::Compact(std::size_t keep) {
     }
     pos = 0;
     fill = keep;
-}
-
-bool CQelMSGTextStream::Impl::TextGoesOnAfter(std::size_t at) {
-    unsigned char next = 0;
-    return at + 1 < fill || rawFill > 0 || (!inputDone && file.Read(&next, 1) == 1);
-}
-
-void CQelMSGTextStream::Impl::Tell(std::u16string_view line, bool cut, bool textEnded, std::size_t next) {
-    facts->number += 1;
-    facts->units = line;
-    facts->cut = cut;
-    facts->textEnded = textEnded;
-    facts->replaced.clear();
-    if (!replaced) return;
-    std::vector<std::uint64_t>& at = replaced->at;
-    std::uint64_t start = replaced->base + pos;
-    auto consumed = std::lower_bound(at.begin(), at.end(), replaced->base + next);
-    for (auto p = at.begin(); p != consumed; ++p) {
-        if (*p >= start && *p < start + line.size()) facts->replaced.push_back(static_cast<std::size_t>(*p - start));
-    }
-    at.erase(at.begin(), consumed);
 }
 
 CQelMSGTextStream::CQelMSGTextStream() : m_pImpl(std::make_unique<Impl>()) {}
@@ -180,16 +143,6 @@ void CQelMSGTextStream::Close() {
     s.inputDone = false;
     s.readFailed = false;
     s.failed = true;
-    if (s.facts) s.facts->number = 0;
-    if (s.replaced) *s.replaced = Replacements();
-}
-
-void CQelMSGTextStream::Observe(CQelMSGLineFacts* facts) {
-    Impl& s = *m_pImpl;
-    s.facts = facts;
-    if (facts) facts->number = 0;
-    bool decoded = s.encoding == TEXT_ENCODING_UTF8 || s.encoding == TEXT_ENCODING_UTF32BE;
-    s.replaced = facts && decoded ? std::make_unique<Replacements>() : nullptr;
 }
 
 bool CQelMSGTextStream::IsOpen() const { return m_pImpl->file.IsOpen(); }
@@ -205,7 +158,6 @@ bool CQelMSGTextStream::ReadLine(std::u16string_view& line) {
     std::size_t scan = s.pos;
     std::size_t end = 0;       // where the line's units end: a line feed, a U+FFFF or the input's end
     bool lineFeed = false;
-    bool textEnded = false;
     for (;;) {
         const char16_t* base = s.units.get();
         const char16_t* hit = FindUnit(base + scan, base + s.fill, kLineFeed, 0, kEndOfText);
@@ -219,7 +171,6 @@ bool CQelMSGTextStream::ReadLine(std::u16string_view& line) {
             lineFeed = *hit == kLineFeed;
             if (!lineFeed) {
                 // Nothing after FFFF is read; the line before it still counts.
-                textEnded = s.facts && s.TextGoesOnAfter(end);
                 s.inputDone = true;
                 s.fill = end;
             }
@@ -242,8 +193,6 @@ bool CQelMSGTextStream::ReadLine(std::u16string_view& line) {
     }
     bool exhausted = !lineFeed && end == s.pos && cut == kNoCut;
     if (!exhausted) line = {s.units.get() + s.pos, cut == kNoCut ? end - s.pos : cut};
-    // An observed U+FFFF at the start of a line is still told, on an empty line.
-    if (s.facts && (!exhausted || textEnded)) s.Tell(line, cut != kNoCut, textEnded, lineFeed ? end + 1 : end);
     s.pos = lineFeed ? end + 1 : end;
     s.failed = exhausted;
     return !exhausted;

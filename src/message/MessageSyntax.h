@@ -1,7 +1,8 @@
-// The message syntax, in one place: how UTF-16 units are cut into lines,
-// what each line says (its form, its key, its text or the key it names),
-// the escapes of a quoted text and the marker of an undefined key. Load,
-// its listener and the translator commands all read lines through this.
+// The message syntax: how UTF-16 units are cut into lines, what each line
+// says (its form, its key, its text or the key it names), the escapes of a
+// quoted text, the marker of an undefined key and the keyed hash of keys.
+// Load, its listener and the translator commands read lines through this;
+// CQelMSGTextStream, behind GetLine, still cuts lines by a loop of its own.
 #pragma once
 
 #include "CQelMSGParser.h"
