@@ -83,7 +83,10 @@ bool WriteFully(HANDLE file, const void* data, std::size_t size) noexcept {
 
 bool ReplaceFileContents(const std::wstring& destination, Destination kind,
                          const BY_HANDLE_FILE_INFORMATION* source, const FileFiller& fill) {
-    std::wstring target = destination;
+    // Full first, as kernel32's own copy makes it, so that the new file goes
+    // into the destination's folder: a drive-relative D:name is in D:'s
+    // current folder, not the process's.
+    std::wstring target = FullNativePath(destination);
     WIN32_FILE_ATTRIBUTE_DATA info {};
     bool exists = false;
     if (!readDestination(target, info, exists)) return false;

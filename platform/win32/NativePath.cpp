@@ -7,7 +7,9 @@ namespace {
 // takes the long form as soon as a file path would need it.
 constexpr std::size_t kPlainLimit = MAX_PATH - 12;
 
-std::wstring fullPath(const std::wstring& path) {
+}  // namespace
+
+std::wstring FullNativePath(const std::wstring& path) {
     DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (size == 0) return path;
     std::wstring full(size, L'\0');
@@ -17,8 +19,6 @@ std::wstring fullPath(const std::wstring& path) {
     return full;
 }
 
-}  // namespace
-
 std::wstring ToNativePath(const WCHAR* path) {
     if (path == nullptr) return {};
     std::wstring native(path);
@@ -26,7 +26,10 @@ std::wstring ToNativePath(const WCHAR* path) {
         if (c == L'/') c = L'\\';
     }
     if (native.size() < kPlainLimit || native.starts_with(L"\\\\?\\")) return native;
-    native = fullPath(native);
+    native = FullNativePath(native);
+    // A device path (\\.\) is in the same namespace as \\?\ already: only
+    // the prefix changes, so that it is taken as it stands, past MAX_PATH.
+    if (native.starts_with(L"\\\\.\\")) return L"\\\\?\\" + native.substr(4);
     if (native.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + native.substr(2);
     return L"\\\\?\\" + native;
 }

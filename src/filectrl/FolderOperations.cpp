@@ -28,8 +28,12 @@ static bool appendIfFolder(const CString& path, CStringArray& names) {
 
 int CQelMSGFileCtrl::FindFolder(const CString& folder, CStringArray& names) {
     if (folder.IsEmpty()) return 0;
+    // Doubled separators collapse, so that a trailing one is not doubled;
+    // the pair that starts a share, a \\?\ or a \\.\ path stays.
     CString pattern = folder + u"\\*.*";
+    bool leadingPair = pattern.Left(2) == u"\\\\";
     pattern.Replace(u"\\\\", u"\\");
+    if (leadingPair) pattern = u"\\" + pattern;
     // A name gone before it was asked about is no failure: a listing that
     // ran whole leaves the last error as it was; one that could not ask
     // about a name leaves why.
