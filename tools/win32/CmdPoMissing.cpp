@@ -1,0 +1,26 @@
+// export and import on Windows: libgettextpo, which reads and writes PO files,
+// is built by Debian for Linux alone, so the Windows command says where they
+// are instead of calling them unknown.
+#include "Command.h"
+
+namespace ilanguage {
+namespace {
+
+int runMissing(const Invocation& invocation) {
+    return Fail(invocation, std::string("not in the Windows build, which has no PO library: run 'ilanguage ") +
+                                invocation.command->name + "' of the Linux build (message files are the same on both)");
+}
+
+const char* const kHelp = "in the Linux build only (PO files through libgettextpo, which Windows lacks)";
+
+}  // namespace
+
+static const bool registeredExport = RegisterCommand(
+    {"export", "BASE [TRANSLATION]", kHelp, "always, on Windows", 0, kAny,
+     {{"--po", nullptr, "the format: PO"}, {"--language", "LL", "the translation's language code"}}, runMissing});
+
+static const bool registeredImport = RegisterCommand(
+    {"import", "FILE.po", kHelp, "always, on Windows", 0, kAny, {{"--keep-fuzzy", nullptr, "write fuzzy entries too"}},
+     runMissing});
+
+}  // namespace ilanguage
