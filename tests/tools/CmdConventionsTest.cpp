@@ -40,17 +40,6 @@ const std::vector<std::vector<std::string>> kCommands = {
     {"shortcut", "C:\\a.exe", "a.lnk"},
 };
 
-// The rows of the command under test: the Windows command reads and writes
-// no PO files.
-std::vector<std::vector<std::string>> CommandsUnderTest() {
-    std::vector<std::vector<std::string>> commands;
-    for (const std::vector<std::string>& command : kCommands) {
-        bool po = command[0] == "export" || command[0] == "import";
-        if (!po || toolrun::WindowsCommand() == nullptr) commands.push_back(command);
-    }
-    return commands;
-}
-
 // The words that name the command: one, or two for path and name.
 std::size_t NameWords(const std::vector<std::string>& command) {
     return command[0] == "path" || command[0] == "name" ? 2 : 1;
@@ -84,7 +73,7 @@ protected:
 TEST(CmdConventionsListTest, EveryCommandHelpListsIsHere) {
     std::vector<std::vector<std::string>> listed = toolrun::ListedCommands();
     std::vector<std::vector<std::string>> here;
-    for (const std::vector<std::string>& command : CommandsUnderTest()) {
+    for (const std::vector<std::string>& command : kCommands) {
         here.emplace_back(command.begin(), command.begin() + static_cast<std::ptrdiff_t>(NameWords(command)));
     }
     std::sort(listed.begin(), listed.end());
@@ -94,7 +83,7 @@ TEST(CmdConventionsListTest, EveryCommandHelpListsIsHere) {
 
 // --help before, between or after the operands: the usage, exit 0, nothing done.
 TEST_F(CmdConventionsTest, EveryCommandTakesHelpAndDoesNothingElse) {
-    for (const std::vector<std::string>& command : CommandsUnderTest()) {
+    for (const std::vector<std::string>& command : kCommands) {
         std::size_t words = NameWords(command);
         std::string name = Joined(std::vector<std::string>(command.begin(), command.begin() + words));
         // After a "--" it would be an operand: the last place is before it.
@@ -123,7 +112,7 @@ TEST_F(CmdConventionsTest, EveryCommandTakesHelpAndDoesNothingElse) {
 }
 
 TEST_F(CmdConventionsTest, UnknownOptionsAreBadUsageNamedInOneLine) {
-    for (const std::vector<std::string>& command : CommandsUnderTest()) {
+    for (const std::vector<std::string>& command : kCommands) {
         for (const char* option : {"-x", "--nosuch", "--nosuch=1"}) {
             std::vector<std::string> args = With(command, NameWords(command), option);
             SCOPED_TRACE(Joined(args));
