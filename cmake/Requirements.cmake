@@ -46,3 +46,16 @@ macro(ilanguage_require_library name header library debian_package)
       INTERFACE_INCLUDE_DIRECTORIES "${${name}_INCLUDE_DIR}")
   endif()
 endmacro()
+
+# A library Debian describes by a pkg-config file alone: the imported target
+# PkgConfig::name of the module.
+macro(ilanguage_require_pkg name module debian_package)
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(${name} QUIET IMPORTED_TARGET ${module})
+  endif()
+  if(NOT ${name}_FOUND)
+    ilanguage_or_leave_out("${ARGV3}")
+    message(FATAL_ERROR "ILanguage needs ${name}: install ${debian_package}${ilanguage_leave_out}")
+  endif()
+endmacro()

@@ -171,11 +171,31 @@ std::string inQuotes(std::u16string_view text) {
     return out.append(shown(text)).append("'");
 }
 
-// A word that starts as a Windows path does: a drive (C:\) or a share (\\server).
-bool looksLikePath(std::u16string_view word) {
+// Whether a backslash written after word stands in a Windows path, by the
+// backslashes the writer meant (\\ is one, and \t in C:\temp the backslash
+// of a path too): a drive and its root (C:\dir), a share (two real
+// backslashes, \\\\server), or a drive alone whose root this backslash is and
+// whose path goes on after the escape (C:\new written for C:\\new). A
+// one-letter word and a colon ending a line ("z:\n") is prose, and \\n a
+// backslash and an n.
+bool looksLikePath(std::u16string_view word, std::u16string_view after) {
+    std::u16string meant;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        meant.push_back(word[i]);
+        if (word[i] == u'\\' && i + 1 < word.size() && word[i + 1] == u'\\') ++i;
+    }
+    std::u16string_view w(meant);
+    // A share's two backslashes are real ones, as loaded.
+    std::u16string real(word.size(), u'\0');
+    real.resize(qelmsg::Unescape(word, real.data()));
     bool share =
-        StartsWithShare(word) && word.size() >= 3 && word[2] != kPathSeparator && !CString::IsWhiteSpace(word[2]);
-    return StartsWithDriveRoot(word) || share;
+        StartsWithShare(real) && real.size() >= 3 && real[2] != kPathSeparator && !CString::IsWhiteSpace(real[2]);
+    auto isLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    auto goesOn = [&] {
+        return !after.empty() && (isLetter(after[0]) || (after[0] >= u'0' && after[0] <= u'9') || after[0] == u'_');
+    };
+    bool drive = w.size() == 2 && isLetter(w[0]) && w[1] == u':' && goesOn();
+    return StartsWithDriveRoot(w) || share || drive;
 }
 
 class CheckListener : public CQelMSGLoadListener {
@@ -368,7 +388,7 @@ private:
             for (; scanned < i; ++scanned) {
                 if (CString::IsWhiteSpace(written[scanned])) wordStart = scanned + 1;
             }
-            bool path = looksLikePath(written.substr(wordStart, i - wordStart + 1));
+            bool path = looksLikePath(written.substr(wordStart, i - wordStart), written.substr(std::min(i + 2, written.size())));
             if (escape == qelmsg::Escape::kUndone) {
                 if (path) {
                     const char* stands = next == u'n' ? "a line feed" : next == u't' ? "a tab" : "a carriage return";

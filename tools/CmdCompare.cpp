@@ -5,6 +5,7 @@
 // will not fit where the base text fits.
 #include "Command.h"
 #include "CommandFont.h"
+#include "CompareReport.h"
 #include "MessageFile.h"
 #include "MessageText.h"
 #include "Output.h"
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
+#include <map>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -57,6 +60,9 @@ std::string printfList(const std::vector<PrintfArgument>& arguments) {
 // for it. A translation may reorder them (with %n$); a changed type or a
 // lost argument reads the host's arguments wrongly. Empty when they agree.
 std::string printfDifference(std::u16string_view base, std::u16string_view text) {
+    // A strftime format reads no arguments: its translation may use other
+    // directives (%X for %H:%M:%S).
+    if (IsStrftimeFormat(base)) return {};
     std::vector<PrintfArgument> expected = PrintfArguments(base);
     std::vector<PrintfArgument> found = PrintfArguments(text);
     auto byArgument = [](std::vector<PrintfArgument> list) {
@@ -158,13 +164,28 @@ void compareWidths(Compared& at, std::u16string_view base, std::u16string_view t
     }
 }
 
-void compareText(Compared& at, std::u16string_view base, std::u16string_view text, double maxLengthRatio,
+// What the command line sets for every text.
+struct CompareRules {
+    double maxLengthRatio = 3;
+    char16_t accelerator = u'&';  // the marker before a menu's accelerator letter
+};
+
+void compareText(Compared& at, std::u16string_view base, std::u16string_view text, const CompareRules& rules,
                  WidthCheck* width) {
     // "base A, translation B"
     auto versus = [](const std::string& a, const std::string& b) {
         return std::string("base ").append(a).append(", translation ").append(b);
     };
     auto utf8 = [](std::u16string_view part) { return part.empty() ? std::string("none") : CString(part).ToUtf8(); };
+    // A label has one accelerator: a base with none or several (key names
+    // such as KP_Page_Up under _) gives the translation nothing to keep, as
+    // msgfmt --check-accelerators reads it.
+    if (text != base && AcceleratorCount(base, rules.accelerator) == 1 &&
+        AcceleratorCount(text, rules.accelerator) != 1) {
+        at.Add("accelerator",
+               versus(utf8(AcceleratorLetters(base, rules.accelerator)), utf8(AcceleratorLetters(text, rules.accelerator))),
+               false);
+    }
     if (text == base) {
         at.Add("untranslated", {}, false);  // the kind's own detail
     } else if (!(TextRules(base) == TextRules(text))) {
@@ -181,9 +202,6 @@ void compareText(Compared& at, std::u16string_view base, std::u16string_view tex
         if ((ends.leading > 0) != (baseEnds.leading > 0) || (ends.trailing > 0) != (baseEnds.trailing > 0)) {
             at.Add("line-feeds", versus(lineFeeds(baseEnds), lineFeeds(ends)), false);
         }
-        if (AcceleratorCount(text) != AcceleratorCount(base)) {
-            at.Add("accelerator", versus(utf8(AcceleratorLetters(base)), utf8(AcceleratorLetters(text))), false);
-        }
         // The translation's part after its tab, whatever it is: the base's
         // key combination must stand there.
         std::u16string_view baseShortcut = ShortcutPart(base);
@@ -195,7 +213,7 @@ void compareText(Compared& at, std::u16string_view base, std::u16string_view tex
     }
     std::size_t baseLength = MenuLabelLength(base);
     std::size_t length = MenuLabelLength(text);
-    if (static_cast<double>(length) > maxLengthRatio * static_cast<double>(std::max(baseLength, kShortestCounted))) {
+    if (static_cast<double>(length) > rules.maxLengthRatio * static_cast<double>(std::max(baseLength, kShortestCounted))) {
         char detail[96];
         std::snprintf(detail, sizeof detail, "%zu characters against %zu in the base", length, baseLength);
         at.Add("longer", detail, false);
@@ -209,7 +227,7 @@ void compareText(Compared& at, std::u16string_view base, std::u16string_view tex
 // first (at the start, the key at the same place), and only when that
 // misses is the key searched.
 void compareRange(const MessageFile& base, const MessageFile& translation, std::size_t begin,
-                  std::size_t end, double maxLengthRatio, WidthCheck* width, std::vector<unsigned char>& paired,
+                  std::size_t end, const CompareRules& rules, WidthCheck* width, std::vector<unsigned char>& paired,
                   std::deque<Finding>& findings) {
     std::size_t next = begin;
     for (std::size_t i = begin; i < end; ++i) {
@@ -223,7 +241,7 @@ void compareRange(const MessageFile& base, const MessageFile& translation, std::
         paired[j] = 1;
         next = j + 1;
         Compared at{i, j, findings};
-        compareText(at, base.Text(i), translation.Text(j), maxLengthRatio, width);
+        compareText(at, base.Text(i), translation.Text(j), rules, width);
     }
 }
 
@@ -236,7 +254,7 @@ std::size_t partsFor(const MessageFile& base, const WidthCheck* width) {
 
 // The base's keys in its order, then the translation's keys that the base
 // lacks, in the translation's order.
-void compareFile(const MessageFile& base, const MessageFile& translation, double maxLengthRatio, WidthCheck* width,
+void compareFile(const MessageFile& base, const MessageFile& translation, const CompareRules& rules, WidthCheck* width,
                  std::deque<Finding>& findings) {
     std::size_t first = findings.size();
     // One byte an entry: each is marked by one part at most, as the base's keys are unique.
@@ -245,7 +263,7 @@ void compareFile(const MessageFile& base, const MessageFile& translation, double
     std::vector<std::deque<Finding>> found(parts);
     auto comparePart = [&](std::size_t part) {
         compareRange(base, translation, base.Count() * part / parts, base.Count() * (part + 1) / parts,
-                     maxLengthRatio, width, paired, found[part]);
+                     rules, width, paired, found[part]);
     };
     std::vector<std::future<void>> running;
     for (std::size_t part = 1; part < parts; ++part) running.push_back(std::async(comparePart, part));
@@ -268,6 +286,15 @@ void compareFile(const MessageFile& base, const MessageFile& translation, double
                      [](const Finding& a, const Finding& b) { return a.order > b.order; });
 }
 
+// What a finding says after its key.
+std::string detailOf(const Finding& f) {
+    if (!f.detail.empty()) return f.detail;
+    std::string_view kind = f.kind;
+    if (kind == "missing") return "not in the translation";
+    if (kind == "extra") return "not in the base";
+    return "the same text as the base";  // untranslated
+}
+
 // Prints the findings of each translation in turn: one a line, FILE:LINE:
 // kind: KEY: detail, or the elements of one JSON array.
 class FindingPrinter {
@@ -281,7 +308,7 @@ public:
             std::u16string_view key = f.entry != Finding::kNone ? translation.Key(f.entry) : m_base.Key(f.baseEntry);
             std::size_t line = f.entry != Finding::kNone ? translation.Line(f.entry) : 0;
             std::size_t baseLine = f.baseEntry != Finding::kNone ? m_base.Line(f.baseEntry) : 0;
-            std::string detail = !f.detail.empty() ? f.detail : detailOf(f.kind);
+            std::string detail = detailOf(f);
             if (m_json) {
                 nlohmann::json item = {{"line", line},   {"base_line", baseLine}, {"kind", f.kind},
                                        {"key", CString(key).ToUtf8()}, {"detail", detail}, {"error", f.error}};
@@ -308,12 +335,6 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
-    static const char* detailOf(std::string_view kind) {
-        if (kind == "missing") return "not in the translation";
-        if (kind == "extra") return "not in the base";
-        return "the same text as the base";  // untranslated
-    }
-
     const std::string& m_baseFile;
     const MessageFile& m_base;
     bool m_json;
@@ -329,30 +350,13 @@ bool readRatio(const std::string& text, double& ratio) {
     return !text.empty() && *end == 0 && ratio >= 1 && ratio <= 10;
 }
 
-int runCompare(const Invocation& invocation) {
-    double maxLengthRatio = 3;
-    if (invocation.Has("--max-length-ratio") && !readRatio(invocation.Text("--max-length-ratio"), maxLengthRatio))
-        return Usage(invocation, "--max-length-ratio " + invocation.Text("--max-length-ratio") +
-                                     ": expects a number from 1 to 10");
-    bool measuring = invocation.Has("--font") || invocation.Has("--max-width");
-    if (!measuring && (invocation.Has("--size") || invocation.Has("--max-ratio")))
-        return Usage(invocation, "--size and --max-ratio go with --font");
-    WidthCheck width;
-    if (measuring) {
-        std::string font = invocation.Has("--font") ? invocation.Text("--font") : "default";
-        int pixels = invocation.Has("--size") ? static_cast<int>(invocation.Number("--size")) : 12;
-        if (font == "fixed") {
-            width.fixedAdvance = pixels;
-        } else {
-            // A translation's script may not be in the font: it is measured
-            // as a renderer would draw it, in a font that has it.
-            width.font = CommandFont::Open(font == "default" ? "" : font, pixels, true);
-            if (!width.font) return Fail(invocation, "cannot open the font " + font + " (a regular font file, TrueType or OpenType)");
-        }
-        if (invocation.Has("--max-ratio") && !readRatio(invocation.Text("--max-ratio"), width.maxRatio))
-            return Usage(invocation, "--max-ratio " + invocation.Text("--max-ratio") + ": expects a number from 1 to 10");
-        if (invocation.Has("--max-width")) width.maxWidth = static_cast<long>(invocation.Number("--max-width"));
-    }
+// Each translation's findings as compared, for a report.
+using ComparedFile =
+    std::function<void(const std::string& file, const MessageFile& base, const MessageFile&, const std::deque<Finding>&)>;
+
+// Compares every translation operand with the base and prints the findings;
+// the exit status.
+int compareAll(const Invocation& invocation, const CompareRules& rules, WidthCheck* width, const ComparedFile& told) {
     // The base and the first translation are two tables: they are read at
     // once (one after the other where no thread can be started).
     std::future<std::unique_ptr<MessageFile>> reading =
@@ -371,12 +375,107 @@ int runCompare(const Invocation& invocation) {
         // Each translation's findings are printed before the next is read:
         // only one file's are ever held.
         std::deque<Finding> findings;
-        compareFile(*base, *translation, maxLengthRatio, measuring ? &width : nullptr, findings);
+        compareFile(*base, *translation, rules, width, findings);
         printer.Print(invocation.operands[i], *translation, findings);
+        if (told) told(invocation.operands[i], *base, *translation, findings);
     }
     printer.Close();
-    bool failed = printer.Failed();
-    return failed ? 1 : 0;
+    return printer.Failed() ? 1 : 0;
+}
+
+#if !defined(_WIN32)
+// The report's entries of one translation: each key of the base it
+// defines, measured as compareWidths measures it, with its findings.
+std::vector<ReportEntry> reportEntries(const MessageFile& base, const MessageFile& translation,
+                                       const std::deque<Finding>& findings, WidthCheck& width) {
+    std::vector<std::vector<const Finding*>> ofBase(base.Count());
+    for (const Finding& f : findings) {
+        if (f.baseEntry != Finding::kNone && f.entry != Finding::kNone) ofBase[f.baseEntry].push_back(&f);
+    }
+    // The finding that says a text is past its box.
+    std::string_view overflowKind = width.maxWidth > 0 ? "too-wide" : "wider";
+    std::vector<ReportEntry> entries;
+    for (std::size_t i = 0; i < base.Count(); ++i) {
+        std::size_t j = translation.Find(base.Key(i));
+        if (j == MessageFile::kNone) continue;
+        ReportEntry entry;
+        entry.key = base.Key(i);
+        entry.base = MenuLabel(base.Text(i));
+        entry.text = MenuLabel(translation.Text(j));
+        entry.shortcut = ShortcutPart(translation.Text(j));
+        entry.baseWidth = widthOf(width, entry.base);
+        entry.textWidth = widthOf(width, entry.text);
+        for (const Finding* f : ofBase[i]) {
+            entry.kinds.emplace_back(f->kind);
+            entry.findings.push_back(std::string(f->kind) + ": " + detailOf(*f));
+            entry.overflow |= f->kind == overflowKind;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+// compareAll, and the page of what it found written to REPORT.
+int compareWithReport(const Invocation& invocation, const CompareRules& rules, WidthCheck& width,
+                      const std::string& font, int pixels) {
+    std::string report = invocation.Text("--html");
+    if (!width.font) return Usage(invocation, "--html draws in a font file, not --font fixed");
+    std::unique_ptr<TextDrawing> drawing = TextDrawing::Open(font == "default" ? "" : font, pixels);
+    if (!drawing) return Fail(invocation, "cannot draw with the font " + font);
+    CompareReport page(*drawing, {font, pixels, width.maxWidth}, invocation.operands[0]);
+    int status = compareAll(invocation, rules, &width,
+                            [&](const std::string& file, const MessageFile& base, const MessageFile& translation,
+                                const std::deque<Finding>& findings) {
+                                std::map<std::string, std::size_t> counts;
+                                for (const Finding& f : findings) ++counts[f.kind];
+                                page.AddSection(file, reportEntries(base, translation, findings, width), counts);
+                            });
+    if (status == 2) return status;
+    if (!page.Write(report)) return Fail(invocation, "cannot write the report " + report);
+    return status;
+}
+#endif
+
+int runCompare(const Invocation& invocation) {
+    CompareRules rules;
+    if (invocation.Has("--max-length-ratio") && !readRatio(invocation.Text("--max-length-ratio"), rules.maxLengthRatio))
+        return Usage(invocation, "--max-length-ratio " + invocation.Text("--max-length-ratio") +
+                                     ": expects a number from 1 to 10");
+    if (invocation.Has("--accelerator")) {
+        CString marker = CString::FromUtf8(invocation.Text("--accelerator"));
+        if (marker.GetLength() != 1 || CString::IsWhiteSpace(marker.GetAt(0)))
+            return Usage(invocation, "--accelerator " + invocation.Text("--accelerator") + ": expects one character");
+        rules.accelerator = marker.GetAt(0);
+    }
+    bool measuring = invocation.Has("--font") || invocation.Has("--max-width");
+    if (!measuring && (invocation.Has("--size") || invocation.Has("--max-ratio")))
+        return Usage(invocation, "--size and --max-ratio go with --font");
+    if (!measuring && invocation.Has("--html")) return Usage(invocation, "--html goes with --font or --max-width");
+#if defined(_WIN32)
+    // GDI's outlines are not read here: the Linux command draws the page.
+    if (invocation.Has("--html"))
+        return Usage(invocation, "--html: the Windows command draws no report; make it with the Linux command");
+#endif
+    WidthCheck width;
+    std::string font = invocation.Has("--font") ? invocation.Text("--font") : "default";
+    int pixels = invocation.Has("--size") ? static_cast<int>(invocation.Number("--size")) : 12;
+    if (measuring) {
+        if (font == "fixed") {
+            width.fixedAdvance = pixels;
+        } else {
+            // A translation's script may not be in the font: it is measured
+            // as a renderer would draw it, in a font that has it.
+            width.font = CommandFont::Open(font == "default" ? "" : font, pixels, true);
+            if (!width.font) return Fail(invocation, "cannot open the font " + font + " (a regular font file, TrueType or OpenType)");
+        }
+        if (invocation.Has("--max-ratio") && !readRatio(invocation.Text("--max-ratio"), width.maxRatio))
+            return Usage(invocation, "--max-ratio " + invocation.Text("--max-ratio") + ": expects a number from 1 to 10");
+        if (invocation.Has("--max-width")) width.maxWidth = static_cast<long>(invocation.Number("--max-width"));
+    }
+#if !defined(_WIN32)
+    if (invocation.Has("--html")) return compareWithReport(invocation, rules, width, font, pixels);
+#endif
+    return compareAll(invocation, rules, measuring ? &width : nullptr, {});
 }
 
 }  // namespace
@@ -386,7 +485,7 @@ static const bool registeredCompare = RegisterCommand(
      "compares each translation FILE with the BASE message file key by key, one finding a line, FILE:LINE: kind: "
      "KEY: detail: missing, extra and untranslated keys; printf conversions that read another argument or type (a "
      "reordering with %n$ is fine), other placeholders (%1, {0}) lost or gained, line feeds at the start or end, "
-     "accelerators (&X), a key-combination shortcut after a tab; texts much longer than the base's; with --font, "
+     "accelerators (&X, or --accelerator's), a key-combination shortcut after a tab; texts much longer than the base's; with --font, "
      "texts wider than the base's as a menu draws them",
      "when a file cannot be read, a key is missing or placeholders differ", 2, kAny,
      {{"--font", "FILE", "measure with this font file; 'default' for DejaVu Sans, 'fixed' for every unit PX wide"},
@@ -396,6 +495,10 @@ static const bool registeredCompare = RegisterCommand(
        "flag a text longer than R times the base's in characters, a base counted as 16 at least, 1 to 10 (3 unless "
        "given)"},
       {"--max-width", "PX", "flag a text wider than this many pixels", true, 1, 100000},
+      {"--html", "REPORT",
+       "also write REPORT, an HTML page of every compared text drawn in the font, in a box as wide as its base's "
+       "(or --max-width), the worst width ratio first (Linux; with --font or --max-width)"},
+      {"--accelerator", "CHAR", "the character that marks an accelerator (& unless given; _ or ~ for other toolkits)"},
       {"--json", nullptr, "one JSON array of {file, line, base_line, kind, key, detail, error} instead (file_bytes too "
                           "for a name that is not UTF-8)"}},
      runCompare});

@@ -35,8 +35,11 @@ std::u16string accented(std::u16string_view text) {
             i += kept[next++].length - 1;
             continue;
         }
-        if (out[i] == u'&' && i + 1 < out.size()) {
-            ++i;  // the accelerator's letter, or the second & of &&
+        // The accelerator's letter, or the second & of &&; a placeholder
+        // after an & is kept whole above.
+        bool placeholderNext = next < kept.size() && kept[next].start == i + 1;
+        if (out[i] == u'&' && i + 1 < out.size() && !placeholderNext) {
+            ++i;
             continue;
         }
         out[i] = lookAlike(out[i]);
@@ -45,14 +48,30 @@ std::u16string accented(std::u16string_view text) {
 }
 
 // The pseudo-translation of one text: the part before a shortcut (tab)
-// accented, lengthened by a third with dots and bracketed; the shortcut as it is.
+// accented, lengthened by a third with dots and bracketed; the line feeds
+// and carriage returns it starts and ends with stay outside the brackets,
+// where the host lays them out, and the shortcut as it is.
 std::u16string pseudoText(std::u16string_view text) {
     std::size_t tab = ShortcutTab(text);
     std::u16string_view body = text.substr(0, tab);
-    std::u16string out = u"[";
-    out += accented(body);
-    out.append((body.size() + 2) / 3, u'\u00B7');
+    auto isLineEnd = [](char16_t c) { return c == u'\n' || c == u'\r'; };
+    std::size_t first = 0;
+    while (first < body.size() && isLineEnd(body[first])) ++first;
+    std::size_t last = body.size();
+    while (last > first && isLineEnd(body[last - 1])) --last;
+    std::u16string_view inner = body.substr(first, last - first);
+    // A lone & at the end marks nothing; before the padding it would mark a dot.
+    std::size_t ampersands = 0;
+    while (ampersands < inner.size() && inner[inner.size() - 1 - ampersands] == u'&') ++ampersands;
+    std::u16string_view lone = ampersands % 2 == 1 ? inner.substr(inner.size() - 1) : std::u16string_view();
+    inner.remove_suffix(lone.size());
+    std::u16string out(body.substr(0, first));
+    out += u'[';
+    out += accented(inner);
+    out.append((inner.size() + 2) / 3, u'\u00B7');
     out += u']';
+    out.append(lone);
+    out.append(body.substr(last));
     if (tab != std::u16string_view::npos) out.append(text.substr(tab));
     return out;
 }

@@ -38,10 +38,19 @@ static bool isAlphanumeric(char16_t c) {
 }
 
 // The length of a placeholder at text[i] ('%' or '{'), or 0 for none.
+// Whether text[at] starts the Windows runtime's I64 or I32 size prefix,
+// rather than glibc's I flag.
+static bool isSizeI(std::u16string_view text, std::size_t at) {
+    return text.substr(at, 3) == u"I64" || text.substr(at, 3) == u"I32";
+}
+
+// The conversions, flags and size prefixes are those the common C libraries
+// take: C's, glibc's ' and I flags (grouping, the locale's digits), and the
+// Windows runtime's I, I32, I64 and w prefixes and S and C conversions.
 static std::size_t placeholderAt(std::u16string_view text, std::size_t i) {
-    static constexpr std::u16string_view kFlags = u"-+ #0";
-    static constexpr std::u16string_view kLengths = u"hlLqjzt";
-    static constexpr std::u16string_view kConversions = u"diouxXeEfFgGaAcspn";
+    static constexpr std::u16string_view kFlags = u"-+ #0'I";
+    static constexpr std::u16string_view kLengths = u"hlLqjztw";
+    static constexpr std::u16string_view kConversions = u"diouxXeEfFgGaAcspnSC";
     std::size_t end = i + 1;
     if (text[i] == u'{') {
         while (end < text.size() && isDigit(text[end])) ++end;
@@ -64,19 +73,35 @@ static std::size_t placeholderAt(std::u16string_view text, std::size_t i) {
                      (end + 2 == text.size() || !isAlphanumeric(text[end + 2]));
         if (!alone) return 0;
     }
-    while (end < text.size() && kFlags.find(text[end]) != std::u16string_view::npos) ++end;
+    while (end < text.size() && kFlags.find(text[end]) != std::u16string_view::npos && !isSizeI(text, end)) ++end;
     while (end < text.size() && (isDigit(text[end]) || text[end] == u'.' || text[end] == u'*')) ++end;
-    while (end < text.size() && kLengths.find(text[end]) != std::u16string_view::npos) ++end;
+    for (;;) {
+        if (end < text.size() && kLengths.find(text[end]) != std::u16string_view::npos) {
+            ++end;
+        } else if (text.substr(end, 3) == u"I64" || text.substr(end, 3) == u"I32") {
+            end += 3;
+        } else if (end < text.size() && text[end] == u'I') {
+            ++end;
+        } else {
+            break;
+        }
+    }
     // gettext's system-dependent conversions: %<PRIdMAX>, %<PRIu64>.
     if (text.substr(end, 4) == u"<PRI") {
         std::size_t close = text.find(u'>', end);
         return close != std::u16string_view::npos && close > end + 4 ? close - i + 1 : 0;
     }
     if (end >= text.size() || kConversions.find(text[end]) == std::u16string_view::npos) return 0;
-    // An upper-case float conversion that runs on into a word is a word
-    // ("%EXP_RAT%", a placeholder name a translator translated).
-    bool word = end + 1 < text.size() && std::u16string_view(u"EFGA").find(text[end]) != std::u16string_view::npos &&
-                ((text[end + 1] >= u'A' && text[end + 1] <= u'Z') || text[end + 1] == u'_');
+    // A float conversion that runs on into a word is a word: upper case into
+    // upper case ("%EXP_RAT%", a placeholder name a translator translated),
+    // or any into two letters more ("Invalid %-encoding"); "%.1fs" stays.
+    auto letter = [&](std::size_t at) {
+        return at < text.size() && ((text[at] >= u'a' && text[at] <= u'z') || (text[at] >= u'A' && text[at] <= u'Z'));
+    };
+    bool upper = end + 1 < text.size() && std::u16string_view(u"EFGA").find(text[end]) != std::u16string_view::npos &&
+                 ((text[end + 1] >= u'A' && text[end + 1] <= u'Z') || text[end + 1] == u'_');
+    bool floating = std::u16string_view(u"eEfFgGaA").find(text[end]) != std::u16string_view::npos;
+    bool word = upper || (floating && letter(end + 1) && letter(end + 2));
     return word ? 0 : end - i + 1;
 }
 
@@ -106,15 +131,17 @@ std::vector<Span> PlaceholderSpans(std::u16string_view text) {
 using qelmsg::kEscapedUnits;
 
 // An & before a blank is an ampersand in a sentence ("Tom & Jerry"), not a marker.
-static bool marksAccelerator(char16_t next) { return next != u'&' && next != u' ' && next != u'\t' && next != u'\n'; }
+static bool marksAccelerator(char16_t next, char16_t marker = u'&') {
+    return next != marker && next != u' ' && next != u'\t' && next != u'\n';
+}
 
-int AcceleratorCount(std::u16string_view text) {
+int AcceleratorCount(std::u16string_view text, char16_t marker) {
     int count = 0;
-    std::size_t first = text.find(u'&');
+    std::size_t first = text.find(marker);
     if (first == std::u16string_view::npos) return 0;
     for (std::size_t i = first; i + 1 < text.size(); ++i) {
-        if (text[i] != u'&') continue;
-        if (marksAccelerator(text[i + 1])) ++count;
+        if (text[i] != marker) continue;
+        if (marksAccelerator(text[i + 1], marker)) ++count;
         ++i;
     }
     return count;
@@ -226,13 +253,13 @@ std::u16string_view ShortcutPart(std::u16string_view text) {
     return IsKeyCombination(part) ? part : std::u16string_view();
 }
 
-std::u16string AcceleratorLetters(std::u16string_view text) {
+std::u16string AcceleratorLetters(std::u16string_view text, char16_t marker) {
     std::u16string letters;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != u'&') continue;
-        if (marksAccelerator(text[i + 1])) {
+        if (text[i] != marker) continue;
+        if (marksAccelerator(text[i + 1], marker)) {
             if (!letters.empty()) letters += u' ';
-            letters.push_back(u'&');
+            letters.push_back(marker);
             letters.push_back(text[i + 1]);
             if (IsPairAt(text, i + 1)) letters.push_back(text[i + 2]);
         }
@@ -274,6 +301,38 @@ bool IsPrintfConversion(std::u16string_view placeholder) {
     return placeholder[0] == u'%' && !isDigit(placeholder.back());
 }
 
+bool IsStrftimeFormat(std::u16string_view text) {
+    static constexpr std::u16string_view kDirectives = u"aAbBcCdDeFgGhHIjklmMnpPrRsStTuUVwWxXyYzZ+";
+    bool any = false;
+    bool strftimeAlone = false;  // a directive printf reads no conversion in
+    for (std::size_t i = text.find(u'%'); i != std::u16string_view::npos; i = text.find(u'%', i + 1)) {
+        std::size_t at = i + 1;
+        if (at < text.size() && text[at] == u'%') {
+            i = at;  // a percent sign
+            continue;
+        }
+        // glibc's flags and width, and the E and O modifiers.
+        if (at < text.size() && std::u16string_view(u"_-0^#").find(text[at]) != std::u16string_view::npos) ++at;
+        while (at < text.size() && isDigit(text[at])) ++at;
+        if (at < text.size() && (text[at] == u'E' || text[at] == u'O')) ++at;
+        if (at >= text.size() || kDirectives.find(text[at]) == std::u16string_view::npos) return false;
+        any = true;
+        strftimeAlone = strftimeAlone || placeholderAt(text, i) == 0;
+        i = at;
+    }
+    return any && strftimeAlone;
+}
+
+// A size prefix as the type it reads, one spelling for each: q and the
+// Windows runtime's I64 are ll, its w is l; its I32, and I (size_t there,
+// glibc's locale-digit flag here), change nothing a translation may change.
+static std::u16string sizeOf(std::u16string_view prefix) {
+    if (prefix == u"q" || prefix == u"I64") return u"ll";
+    if (prefix == u"w") return u"l";
+    if (prefix == u"I32" || prefix == u"I") return u"";
+    return std::u16string(prefix);
+}
+
 std::vector<PrintfArgument> PrintfArguments(std::u16string_view text) {
     std::vector<PrintfArgument> arguments;
     unsigned next = 1;
@@ -292,14 +351,17 @@ std::vector<PrintfArgument> PrintfArguments(std::u16string_view text) {
             at = 1;
             position = 0;
         }
-        std::u16string type;
         std::size_t stop = system != std::u16string_view::npos ? system : written.size() - 1;
-        for (std::size_t i = at; i < stop; ++i) {
-            char16_t c = written[i];
+        // Flags, then width and precision, then the size prefix.
+        std::size_t i = at;
+        while (i < stop && std::u16string_view(u"-+ #0'I").find(written[i]) != std::u16string_view::npos &&
+               !isSizeI(written, i))
+            ++i;
+        for (; i < stop && (isDigit(written[i]) || written[i] == u'.' || written[i] == u'*'); ++i) {
             // A * width or precision takes an int argument of its own.
-            if (c == u'*' && position == 0) arguments.push_back({next++, u"%*", u"d"});
-            if (std::u16string_view(u"hlLqjzt").find(c) != std::u16string_view::npos) type.push_back(c);
+            if (written[i] == u'*' && position == 0) arguments.push_back({next++, u"%*", u"d"});
         }
+        std::u16string type = sizeOf(written.substr(i, stop - i));
         char16_t kind = std::u16string_view(u"di").find(last) != std::u16string_view::npos       ? u'd'
                         : std::u16string_view(u"ouxX").find(last) != std::u16string_view::npos   ? u'u'
                         : std::u16string_view(u"eEfFgGaA").find(last) != std::u16string_view::npos ? u'f'

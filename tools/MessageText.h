@@ -47,8 +47,9 @@ struct Span {
 // Format placeholders in the order they stand: printf conversions (%s, %5.2f,
 // %ld; %% is a percent sign), positional ones (%1 to %99) and braces ({0}).
 std::vector<Span> PlaceholderSpans(std::u16string_view text);
-// Accelerators: an & before anything but another & (&& is an ampersand).
-int AcceleratorCount(std::u16string_view text);
+// Accelerators: the marker (& unless given) before anything but another
+// marker (&& is an ampersand) or a blank.
+int AcceleratorCount(std::u16string_view text, char16_t marker = u'&');
 // The tab before a menu text's shortcut part (its first tab); npos if none.
 std::size_t ShortcutTab(std::u16string_view text);
 // Whether a text after a tab is a key combination a menu shows (Ctrl+O,
@@ -59,7 +60,7 @@ bool IsKeyCombination(std::u16string_view part);
 // is a key combination; empty otherwise.
 std::u16string_view ShortcutPart(std::u16string_view text);
 // The accelerators of a text as written, "&S &x"; empty for none.
-std::u16string AcceleratorLetters(std::u16string_view text);
+std::u16string AcceleratorLetters(std::u16string_view text, char16_t marker = u'&');
 // The label of a menu text as the menu draws it: before the shortcut part,
 // the & markers gone (&& draws one &).
 std::u16string MenuLabel(std::u16string_view text);
@@ -88,6 +89,11 @@ struct PrintfArgument {
     std::u16string type;
 };
 std::vector<PrintfArgument> PrintfArguments(std::u16string_view text);
+// Whether text is a strftime format rather than a printf one: it has a
+// directive, each of its directives is strftime's (%H, %-d, %Ey, %%...),
+// and printf reads no conversion in one at least (%H, %M, %Y; but %ld is
+// printf's, though strftime would read %l and a d).
+bool IsStrftimeFormat(std::u16string_view text);
 
 // All of the above for one text, taken without allocating, so that the
 // texts of a translation that keeps them cost a pass or two each.

@@ -53,7 +53,12 @@ TEST_F(CmdCheckTest, EachFindingIsToldWhereItStands) {
         {"empty key", u"  = \"x\"\n", {"1:3 error empty-key"}},
         {"unknown escape", u"K = \"a\\qb\"\n", {"1:7 warning unknown-escape"}},
         {"escape in a drive path", u"K = \"see C:\\data\\new and \\n\"\n", {"1:17 warning path-escape"}},
-        {"escape in a share path", u"K = \"\\\\srv\\temp\"\n", {"1:11 warning path-escape"}},
+        {"escape in a share path", u"K = \"\\\\\\\\srv\\temp\"\n", {"1:13 warning path-escape"}},
+        {"a drive's own backslash as an escape", u"K = \"open C:\\new\"\n", {"1:13 warning path-escape"}},
+        // Prose and escaped backslashes are no path: a one-letter word and a
+        // colon before a line feed, \\ before a letter, a digit or a bracket.
+        {"a one-letter word before a line feed", u"K = \"jeden z:\\n  -a\"\n", {}},
+        {"escaped backslashes before escapes", u"K = \"\\\\0NNN \\\\n\\t\\\\( x\\n\"\n", {}},
         {"lone surrogate", u"K = \"\xD800x\"\n", {"1:6 warning lone-surrogate"}},
         {"a pair is no lone surrogate", u"K = \"\xD83D\xDE00\"\n", {}},
         {"byte order mark inside", u"A = \"a\"\n\xFEFFJOINED = \"b\"\n", {"2:1 error mark-inside"}},

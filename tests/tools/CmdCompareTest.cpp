@@ -177,6 +177,64 @@ TEST_F(CmdCompareTest, WidthsWithAFixedAdvanceFont) {
         << run.out;
 }
 
+// Every conversion the common C libraries take is one directive, compared
+// by the type it reads; a strftime format reads no argument; an accelerator
+// marker of another toolkit's is given.
+TEST_F(CmdCompareTest, ConversionsAreComparedByTypeAndDatesAreNoPrintf) {
+    struct Case {
+        const char16_t* base;
+        const char16_t* translation;
+        bool placeholders;  // whether compare finds a difference
+    } cases[] = {
+        {u"%d files", u"\u0645\u0644\u0641 %Id", false},  // glibc's locale digits
+        {u"%.1f MB", u"%I.1f \u0645", false},
+        {u"%'d bytes", u"%d Bytes", false},
+        {u"%I64d of %I32u", u"%lld von %u", false},     // the Windows runtime's prefixes
+        {u"%ws and %hs", u"%ls und %hs", false},
+        {u"%Iu items", u"%Iu Elemente", false},
+        {u"%d of %s", u"%Id von %d", true},            // a swap beside the flag is still one
+        {u"%s", u"%S", true},
+        {u"%lld", u"%d", true},
+        {u"%H:%M:%S", u"%X", false},                    // strftime's
+        {u"%Y-%m-%d %H:%M", u"%d.%m.%Y, %H.%M Uhr", false},
+        {u"%I:%M:%S %p", u"%p %I:%M:%S", false},
+        {u"Invalid %-encoding in URI", u"Ung\u00FCltige Kodierung", false},  // a word, no conversion
+        {u"%.1fs left", u"noch %.1f s", false},
+        {u"%.1fs left", u"noch %d s", true},
+    };
+    std::u16string base;
+    std::u16string translation;
+    std::vector<std::string> expected;
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string key = "K" + std::to_string(n++);
+        std::u16string key16(key.begin(), key.end());
+        base += key16 + u" = \"" + c.base + u"\"\n";
+        translation += key16 + u" = \"" + c.translation + u"\"\n";
+        if (c.placeholders) expected.push_back(key);
+    }
+    WriteUtf16("formats.txt", base);
+    WriteUtf16("formats-tr.txt", translation);
+    CommandRun run = RunIlanguage({"compare", Native("formats.txt"), Native("formats-tr.txt")});
+    std::vector<std::string> found;
+    for (const std::string& line : Lines(run.out)) {
+        std::size_t at = line.find(": placeholders: ");
+        EXPECT_NE(at, std::string::npos) << line;
+        if (at != std::string::npos) found.push_back(line.substr(at + 16, line.find(':', at + 16) - at - 16));
+    }
+    EXPECT_EQ(found, expected) << run.out;
+
+    WriteUtf16("menu.txt", u"OPEN = \"_Open\"\nSAVE = \"&Save\"\n");
+    WriteUtf16("menu-de.txt", u"OPEN = \"\u00D6ffnen\"\nSAVE = \"Speichern\"\n");
+    CommandRun gtk = RunIlanguage({"compare", "--accelerator", "_", Native("menu.txt"), Native("menu-de.txt")});
+    EXPECT_EQ(Lines(gtk.out), (std::vector<std::string>{Native("menu-de.txt") + ":1: accelerator: OPEN: base _O, translation none"}));
+    CommandRun ampersand = RunIlanguage({"compare", Native("menu.txt"), Native("menu-de.txt")});
+    EXPECT_EQ(Lines(ampersand.out), (std::vector<std::string>{Native("menu-de.txt") + ":2: accelerator: SAVE: base &S, translation none"}));
+    CommandRun two = RunIlanguage({"compare", "--accelerator", "ab", Native("menu.txt"), Native("menu-de.txt")});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_NE(two.err.find("--accelerator ab: expects one character"), std::string::npos) << two.err;
+}
+
 // The default font's widths are the library's own measurement of each text.
 TEST_F(CmdCompareTest, WidthsWithTheDefaultFontAreTheLibrarys) {
     std::unique_ptr<CFreeTypeFont> font = CFreeTypeFont::OpenDefault(12);
@@ -198,8 +256,13 @@ TEST_F(CmdCompareTest, WidthsWithTheDefaultFontAreTheLibrarys) {
 }
 
 // Reviewed translations from real catalogues (tests/tools/catalogues): a
-// translator would switch off a check that is loud on them. Faults injected
-// into them, as msgfmt --check-format confirms them, are each found.
+// translator would switch off a check that is loud on them. They span
+// scripts (Latin, Cyrillic, Japanese, Korean, Arabic, Persian and Hebrew
+// right to left) and domains (a command's help, a library's C formats with
+// glibc's %Id and strftime formats, a toolkit's menus marked with _).
+// Beside the untranslated texts compare names only what is there, each
+// finding below; faults injected into them, as msgfmt confirms them, are
+// each found: a %s made %d, and in the menus an accelerator taken away.
 TEST_F(CmdCompareTest, RealTranslationsAreQuietAndInjectedFaultsAreFound) {
     const std::string folder = ILANGUAGE_SOURCE_DIR "/tests/tools/catalogues/";
     // Runs this build's ilanguage (PO files are read and written on Linux
@@ -209,41 +272,121 @@ TEST_F(CmdCompareTest, RealTranslationsAreQuietAndInjectedFaultsAreFound) {
         WriteBytes(name, run.out);
         return run.status;
     };
+    struct Catalogue {
+        const char* name;
+        const char* accelerator;            // the marker its toolkit uses
+        std::vector<std::string> findings;  // "kind: KEY", beside the untranslated texts
+    } catalogues[] = {
+        // The bug-report line, with the team's own address or a note added.
+        {"grep-de", "&", {"longer: K55", "longer: K56"}},
+        {"grep-es", "&", {}},
+        {"grep-fr", "&", {}},
+        {"grep-ja", "&", {"longer: K32"}},
+        // "invalid max count" said in a whole sentence.
+        {"grep-ru", "&", {"longer: K93"}},
+        {"coreutils-ko", "&", {}},
+        {"apt-ar", "&", {}},
+        // The translation names an element with a %s the host does not pass
+        // (msgfmt --check-format agrees once the entry is marked c-format).
+        {"glib20-fa", "&", {"placeholders: K124"}},
+        // Key names (KP_Begin) read as labels with an accelerator the
+        // translation lost: msgfmt --check-accelerators=_ names the same
+        // (checked below); KP_Page_Up, with two marks, is no label.
+        {"gtk20-he", "_", {"accelerator: K649", "accelerator: K650", "accelerator: K651", "accelerator: K652",
+                           "accelerator: K653", "accelerator: K654", "accelerator: K655", "accelerator: K656",
+                           "accelerator: K657", "accelerator: K660", "accelerator: K661", "accelerator: K662",
+                           "accelerator: K663", "accelerator: K664"}},
+    };
     std::size_t texts = 0;
-    for (const char* language : {"de", "es", "fr", "ja", "ru"}) {
-        SCOPED_TRACE(language);
-        std::string po = folder + "grep-" + language + ".po";
-        ASSERT_EQ(testsupport::RunProgram({"msgen", po, "-o", Native("base.po")}).status, 0);
+    for (const Catalogue& catalogue : catalogues) {
+        SCOPED_TRACE(catalogue.name);
+        std::string po = folder + catalogue.name + ".po";
+        std::vector<std::string> compare = {"compare", "--accelerator", catalogue.accelerator};
+        auto compared = [&](const std::string& translation) {
+            std::vector<std::string> args = compare;
+            args.push_back(Native("base.txt"));
+            args.push_back(Native(translation));
+            return RunIlanguage(args);
+        };
+        // The base is the English: msgen fills only empty translations, so
+        // they are emptied first.
+        ASSERT_EQ(testsupport::RunProgram({"msgfilter", "--keep-header", "-i", po, "-o", Native("empty.po"), "sed", "-e", "d"})
+                      .status,
+                  0);
+        ASSERT_EQ(testsupport::RunProgram({"msgen", Native("empty.po"), "-o", Native("base.po")}).status, 0);
         ASSERT_EQ(into("base.txt", {"import", Native("base.po")}), 0);
         ASSERT_EQ(into("tr.txt", {"import", po}), 0);
-        CommandRun clean = RunIlanguage({"compare", Native("base.txt"), Native("tr.txt")});
+        CommandRun clean = compared("tr.txt");
+        std::vector<std::string> found;
+        std::size_t untranslated = 0;
         for (const std::string& line : Lines(clean.out)) {
-            EXPECT_NE(line.find(": untranslated: "), std::string::npos) << line;
+            if (line.find(": untranslated: ") != std::string::npos) {
+                ++untranslated;
+                continue;
+            }
+            // FILE:LINE: kind: KEY: detail
+            std::size_t kind = line.find(": ", Native("tr.txt").size() + 1) + 2;
+            found.push_back(line.substr(kind, line.find(": ", line.find(": ", kind) + 2) - kind));
         }
-        texts += Lines(RunIlanguage({"dump", Native("tr.txt")}).out).size();
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> expected = catalogue.findings;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << clean.out;
+        std::size_t count = Lines(RunIlanguage({"dump", Native("tr.txt")}).out).size();
+        EXPECT_LT(untranslated, count) << "the base is the English, not the translation";
+        texts += count;
 
-        // The first translation with a %s gets it swapped for a %d: the host
-        // would pass a string where an int is read.
         std::ifstream source(po, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
-        std::size_t msgstr = text.find("msgstr \"");
-        while (msgstr != std::string::npos && text.substr(msgstr, text.find("\n\n", msgstr) - msgstr).find("%s") == std::string::npos)
-            msgstr = text.find("msgstr \"", msgstr + 1);
-        ASSERT_NE(msgstr, std::string::npos);
-        std::size_t at = text.find("%s", msgstr);
-        text.replace(at, 2, "%d");
-        std::size_t context = text.rfind("msgctxt \"", msgstr);
-        std::string key = text.substr(context + 9, text.find('"', context + 9) - context - 9);
-        WriteBytes("faulty.po", text);
-        ASSERT_EQ(into("faulty.txt", {"import", Native("faulty.po")}), 0);
-        CommandRun faulty = RunIlanguage({"compare", Native("base.txt"), Native("faulty.txt")});
-        EXPECT_EQ(faulty.status, 1);
-        EXPECT_NE(faulty.out.find(": placeholders: " + key + ": "), std::string::npos) << faulty.out;
-        ASSERT_EQ(into("x.po", {"export", "--po", Native("base.txt"), Native("faulty.txt")}), 0);
-        CommandRun msgfmt = testsupport::RunProgram({"msgfmt", "--check-format", "-o", "/dev/null", Native("x.po")});
-        EXPECT_NE(msgfmt.status, 0) << "msgfmt confirms the fault";
+        const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+        // The first translation holding what is looked for gets replace done
+        // to it; compare must name its key, with kind.
+        auto inject = [&](const std::string& looked, const std::string& replace, const std::string& kind,
+                          const std::vector<std::string>& peer) {
+            std::string faulty = text;
+            std::size_t msgstr = faulty.find("msgstr \"");
+            while (msgstr != std::string::npos &&
+                   faulty.substr(msgstr, faulty.find("\n\n", msgstr) - msgstr).find(looked) == std::string::npos)
+                msgstr = faulty.find("msgstr \"", msgstr + 1);
+            ASSERT_NE(msgstr, std::string::npos) << "no translation holds " << looked;
+            faulty.replace(faulty.find(looked, msgstr), looked.size(), replace);
+            std::size_t context = faulty.rfind("msgctxt \"", msgstr);
+            std::string key = faulty.substr(context + 9, faulty.find('"', context + 9) - context - 9);
+            WriteBytes("faulty.po", faulty);
+            ASSERT_EQ(into("faulty.txt", {"import", Native("faulty.po")}), 0);
+            CommandRun found = compared("faulty.txt");
+            EXPECT_NE(found.out.find(": " + kind + ": " + key + ": "), std::string::npos) << found.out;
+            ASSERT_EQ(into("x.po", {"export", "--po", Native("base.txt"), Native("faulty.txt")}), 0);
+            std::vector<std::string> msgfmt = {"msgfmt"};
+            msgfmt.insert(msgfmt.end(), peer.begin(), peer.end());
+            msgfmt.insert(msgfmt.end(), {"-o", "/dev/null", Native("x.po")});
+            EXPECT_NE(testsupport::RunProgram(msgfmt).status, 0) << "msgfmt confirms the fault";
+        };
+        // The host would pass a string where an int is read.
+        inject("%s", "%d", "placeholders", {"--check-format"});
+        if (std::string(catalogue.accelerator) != "&") {
+            // msgfmt names the same entries (an & catalogue it would not: it
+            // counts "& " and "&amp;" as marks). Its lines are the msgstr's.
+            CommandRun peer = testsupport::RunProgram(
+                {"msgfmt", std::string("--check-accelerators=") + catalogue.accelerator, "-o", "/dev/null", po});
+            std::vector<std::string> named;
+            for (const std::string& line : Lines(peer.err)) {
+                std::size_t at = line.find(".po:");
+                if (at == std::string::npos || line.find("accelerator") == std::string::npos) continue;
+                std::size_t lineNumber = std::stoul(line.substr(at + 4));
+                std::size_t offset = 0;
+                for (std::size_t n = 1; n < lineNumber; ++n) offset = text.find('\n', offset) + 1;
+                std::size_t context = text.rfind("msgctxt \"", offset) + 9;
+                named.push_back("accelerator: " + text.substr(context, text.find('"', context) - context));
+            }
+            std::sort(named.begin(), named.end());
+            EXPECT_EQ(named, expected) << peer.err;
+            // A menu item a user can no longer reach by its key.
+            std::string marked = std::string("msgstr \"") + catalogue.accelerator;
+            inject(marked, "msgstr \"", "accelerator",
+                   {std::string("--check-accelerators=") + catalogue.accelerator});
+        }
     }
-    EXPECT_GT(texts, 400u);
+    EXPECT_GT(texts, 2500u);
 }
 
 }  // namespace

@@ -28,13 +28,19 @@ TEST_F(CmdPseudoTest, LettersAccentedTextsLongerAndBracketedTheRestKept) {
     WriteUtf16("base.txt", u"OPEN = \"Open\"\n"
                            u"SAVE = \"&Save\\tCtrl+S\"\n"
                            u"FILES = \"%s files\"\n"
-                           u"TWO = \"{0} of %1\\nR&&D \\\\ \"\"x\"\"\"\n");
+                           u"TWO = \"{0} of %1\\nR&&D \\\\ \"\"x\"\"\"\n"
+                           u"ENDS = \"\\r\\nHi\\n\\n\"\n"
+                           u"AMP = \"Tom &\"\n");
     CQelMSGParser pseudo;
     Pseudo("base.txt", pseudo);
     EXPECT_TRUE(SameText(u"[Óþéñ··]", pseudo.GetValue(u"OPEN")));
     EXPECT_TRUE(SameText(u"[&Sáṽé··]\tCtrl+S", pseudo.GetValue(u"SAVE")));
     EXPECT_TRUE(SameText(u"[%s ƒíĺéš···]", pseudo.GetValue(u"FILES")));
     EXPECT_TRUE(SameText(u"[{0} óƒ %1\nŔ&&Ď \\ \"ẋ\"·······]", pseudo.GetValue(u"TWO")));
+    // Line ends at either end stay outside, where the host lays them out; a
+    // lone & at the end stays last, where it marks nothing.
+    EXPECT_TRUE(SameText(u"\r\n[Ĥí·]\n\n", pseudo.GetValue(u"ENDS")));
+    EXPECT_TRUE(SameText(u"[Ţóɱ ··]&", pseudo.GetValue(u"AMP")));
 }
 
 // The sample files: the same keys, and compare sees no placeholder, escape,

@@ -1,0 +1,247 @@
+// The width report's page: summary, filter, one table a translation, the
+// glyph outlines once at the end.
+#include "CompareReport.h"
+
+#include "CString.h"
+#include "Output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+namespace ilanguage {
+
+namespace {
+
+constexpr long kPadding = 2;  // around each drawing, in pixels
+
+std::string escaped(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string escapedText(std::u16string_view text) { return escaped(WithoutControls(CString(text).ToUtf8())); }
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", std::round(value * 100) / 100);
+    std::string out = text;
+    out.erase(out.find_last_not_of('0') + 1);
+    if (out.back() == '.') out.pop_back();
+    return out == "-0" ? "0" : out;
+}
+
+std::vector<std::u16string_view> linesOf(std::u16string_view text) {
+    std::vector<std::u16string_view> lines;
+    for (std::size_t start = 0;;) {
+        std::size_t end = text.find(u'\n', start);
+        lines.push_back(text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+        if (end == std::u16string_view::npos) return lines;
+        start = end + 1;
+    }
+}
+
+double ratioOf(const ReportEntry& entry) {
+    return entry.baseWidth > 0 && entry.textWidth >= 0
+               ? static_cast<double>(entry.textWidth) / static_cast<double>(entry.baseWidth)
+               : 0;
+}
+
+void appendGlyphs(std::string& out, const DrawnLine& line, double left, double baseline) {
+    for (const PlacedGlyph& glyph : line.glyphs) {
+        out += "<use href=\"#g" + std::to_string(glyph.outline) + "\" x=\"" + number(left + glyph.x) + "\"";
+        if (glyph.y + baseline != 0) out += " y=\"" + number(baseline + glyph.y) + "\"";
+        out += "/>";
+    }
+}
+
+constexpr const char* kStyle = R"(body{font:14px sans-serif;margin:1em;color:#222}
+table{border-collapse:collapse}
+th,td{border-bottom:1px solid #ddd;padding:4px 8px;text-align:left;vertical-align:top}
+tr.entry{content-visibility:auto;contain-intrinsic-size:auto 36px}
+tr.overflow td.key{color:#b00;font-weight:bold}
+td.ratio{text-align:right;font-variant-numeric:tabular-nums}
+svg.drawn{display:block;overflow:visible}
+.ink{fill:#111}
+.shortcut{fill:#777}
+.box{fill:#eef5fc;stroke:#4a86c5;stroke-width:1}
+.past{fill:rgba(214,0,0,.22);stroke:#c00;stroke-width:1;stroke-dasharray:3 2}
+ul.findings{margin:0;padding-left:1.2em;font-size:12px;color:#444}
+#controls{margin:1em 0;display:flex;flex-wrap:wrap;gap:.4em 1.2em;align-items:center}
+)";
+
+// Shows the rows whose findings are of a kind ticked and whose key holds
+// what is searched for.
+constexpr const char* kScript = R"((function () {
+  var kinds = Array.prototype.slice.call(document.querySelectorAll('#controls input[data-kind]'));
+  var search = document.getElementById('search');
+  function apply() {
+    var on = {};
+    kinds.forEach(function (box) { on[box.dataset.kind] = box.checked; });
+    var wanted = search.value.trim().toLowerCase();
+    document.querySelectorAll('tr.entry').forEach(function (row) {
+      var own = row.dataset.kinds ? row.dataset.kinds.split(' ') : ['none'];
+      var shown = own.some(function (kind) { return on[kind]; });
+      row.hidden = !shown || (wanted !== '' && row.dataset.key.toLowerCase().indexOf(wanted) < 0);
+    });
+  }
+  kinds.forEach(function (box) { box.addEventListener('change', apply); });
+  search.addEventListener('input', apply);
+  apply();
+})();
+)";
+
+}  // namespace
+
+CompareReport::CompareReport(TextDrawing& drawing, ReportFont font, std::string baseFile)
+    : m_drawing(drawing), m_font(std::move(font)), m_baseFile(std::move(baseFile)) {}
+
+// A text's lines drawn one under the other, each in its own direction,
+// over its box (box > 0) from the side the text starts on; with overflow,
+// the part past the box is marked.
+std::string CompareReport::drawnText(const std::u16string& text, const std::u16string& shortcut, long box,
+                                     bool overflow, long measured) {
+    std::vector<DrawnLine> lines;
+    long widest = 0;
+    for (std::u16string_view line : linesOf(text)) {
+        lines.push_back(m_drawing.Draw(line));
+        widest = std::max(widest, lines.back().width);
+    }
+    DrawnLine shortcutLine = shortcut.empty() ? DrawnLine() : m_drawing.Draw(shortcut);
+    bool rightToLeft = lines.front().rightToLeft;
+    long inked = std::max(widest, measured) + shortcutLine.width;
+    long right = std::max(inked, box);
+    long height = static_cast<long>(lines.size()) * m_drawing.LineHeight();
+    double left = kPadding;
+    std::string out = "<svg class=\"drawn\" width=\"" + std::to_string(right + 2 * kPadding) + "\" height=\"" +
+                      std::to_string(height + 2 * kPadding) + "\" role=\"img\" aria-label=\"" + escapedText(text) +
+                      "\">";
+    if (box > 0) {
+        long boxLeft = rightToLeft ? right - box : 0;
+        out += "<rect class=\"box\" x=\"" + number(left + static_cast<double>(boxLeft)) + "\" y=\"" +
+               std::to_string(kPadding) + "\" width=\"" + std::to_string(box) + "\" height=\"" +
+               std::to_string(height) + "\"/>";
+    }
+    out += "<g class=\"ink\">";
+    double baseline = static_cast<double>(kPadding + m_drawing.Ascent());
+    for (const DrawnLine& line : lines) {
+        double at = line.rightToLeft ? left + static_cast<double>(right - line.width) : left;
+        appendGlyphs(out, line, at, baseline);
+        baseline += static_cast<double>(m_drawing.LineHeight());
+    }
+    out += "</g>";
+    if (!shortcutLine.glyphs.empty()) {
+        // The shortcut's column follows the label, on its first line.
+        double at = rightToLeft ? left + static_cast<double>(right - inked) : left + static_cast<double>(widest);
+        out += "<g class=\"shortcut\">";
+        appendGlyphs(out, shortcutLine, at, static_cast<double>(kPadding + m_drawing.Ascent()));
+        out += "</g>";
+    }
+    if (overflow && inked > box) {
+        long pastLeft = rightToLeft ? right - inked : box;
+        out += "<rect class=\"past\" x=\"" + number(left + static_cast<double>(pastLeft)) + "\" y=\"" +
+               std::to_string(kPadding) + "\" width=\"" + std::to_string(inked - box) + "\" height=\"" +
+               std::to_string(height) + "\"/>";
+    }
+    out += "</svg>";
+    return out;
+}
+
+std::string CompareReport::row(const ReportEntry& entry) {
+    std::string kinds;
+    for (const std::string& kind : std::set<std::string>(entry.kinds.begin(), entry.kinds.end())) {
+        if (!kinds.empty()) kinds += ' ';
+        kinds += kind;
+    }
+    std::string out = std::string("<tr class=\"entry") + (entry.overflow ? " overflow" : "") + "\" data-key=\"" +
+                      escapedText(entry.key) + "\" data-kinds=\"" + kinds + "\" data-ratio=\"" +
+                      number(ratioOf(entry)) + "\">";
+    out += "<td class=\"key\">" + escapedText(entry.key) + "</td>";
+    long box = m_font.maxWidth > 0 ? m_font.maxWidth : entry.baseWidth;
+    out += "<td class=\"base\">" + drawnText(entry.base, {}, 0, false, entry.baseWidth) + "</td>";
+    out += "<td class=\"translation\">" + drawnText(entry.text, entry.shortcut, box, entry.overflow, entry.textWidth) +
+           "</td>";
+    out += "<td class=\"ratio\">" + (entry.baseWidth > 0 ? number(ratioOf(entry)) : std::string("-")) + "</td>";
+    out += "<td><ul class=\"findings\">";
+    for (const std::string& finding : entry.findings) out += "<li>" + escaped(WithoutControls(finding)) + "</li>";
+    out += "</ul></td></tr>\n";
+    return out;
+}
+
+void CompareReport::AddSection(const std::string& file, std::vector<ReportEntry> entries,
+                               const std::map<std::string, std::size_t>& counts) {
+    // The worst ratio first; equal ones in the base's order.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ReportEntry& a, const ReportEntry& b) { return ratioOf(a) > ratioOf(b); });
+    Section section{file, entries.size(), counts, {}};
+    for (const ReportEntry& entry : entries) section.rows += row(entry);
+    m_sections.push_back(std::move(section));
+}
+
+std::string CompareReport::Page() const {
+    std::set<std::string> kinds;
+    for (const Section& section : m_sections) {
+        for (const auto& [kind, count] : section.counts) kinds.insert(kind);
+    }
+    std::string out = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Width report: " +
+                      escaped(m_baseFile) + "</title>\n<style>" + kStyle + "</style></head><body>\n";
+    out += "<h1>Width report</h1>\n<p>Translations of <b>" + escaped(m_baseFile) + "</b>, measured in <b>" +
+           escaped(m_font.name) + "</b> at <b>" + std::to_string(m_font.pixels) + " px</b>; each translation in a box " +
+           (m_font.maxWidth > 0 ? std::to_string(m_font.maxWidth) + " px wide" : std::string("as wide as its base")) +
+           ", the part past it marked.</p>\n";
+    out += "<table class=\"summary\"><thead><tr><th>translation</th><th>entries compared</th>";
+    for (const std::string& kind : kinds) out += "<th>" + escaped(kind) + "</th>";
+    out += "</tr></thead><tbody>\n";
+    for (const Section& section : m_sections) {
+        out += "<tr><td>" + escaped(section.file) + "</td><td class=\"count\" data-kind=\"compared\">" +
+               std::to_string(section.compared) + "</td>";
+        for (const std::string& kind : kinds) {
+            auto found = section.counts.find(kind);
+            out += "<td class=\"count\" data-kind=\"" + escaped(kind) + "\">" +
+                   std::to_string(found == section.counts.end() ? 0 : found->second) + "</td>";
+        }
+        out += "</tr>\n";
+    }
+    out += "</tbody></table>\n<div id=\"controls\">";
+    for (const std::string& kind : kinds) {
+        out += "<label><input type=\"checkbox\" data-kind=\"" + escaped(kind) + "\" checked> " + escaped(kind) +
+               "</label>";
+    }
+    out += "<label><input type=\"checkbox\" data-kind=\"none\" checked> no finding</label>"
+           "<label>key <input type=\"search\" id=\"search\"></label></div>\n";
+    for (const Section& section : m_sections) {
+        out += "<section class=\"translation\" data-file=\"" + escaped(section.file) + "\"><h2>" +
+               escaped(section.file) + "</h2>\n<table><thead><tr><th>key</th><th>base</th><th>translation</th>"
+               "<th>ratio</th><th>findings</th></tr></thead><tbody>\n" + section.rows + "</tbody></table></section>\n";
+    }
+    out += "<svg width=\"0\" height=\"0\" style=\"position:absolute\" aria-hidden=\"true\"><defs>\n";
+    const std::vector<std::string>& outlines = m_drawing.Outlines();
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        out += "<path id=\"g" + std::to_string(i) + "\" d=\"" + outlines[i] + "\"/>\n";
+    }
+    out += "</defs></svg>\n<script>\n" + std::string(kScript) + "</script>\n</body></html>\n";
+    return out;
+}
+
+bool CompareReport::Write(const std::string& file) const {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::string page = Page();
+    out.write(page.data(), static_cast<std::streamsize>(page.size()));
+    out.close();
+    return !out.fail();
+}
+
+}  // namespace ilanguage
