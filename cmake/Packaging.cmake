@@ -25,6 +25,14 @@ install(FILES ${ILANGUAGE_REFERENCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/li
   COMPONENT development)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/command.md ${PROJECT_SOURCE_DIR}/docs/translators.md
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ilanguage/docs COMPONENT command)
+# The pictures the pages show.
+foreach(component_and_package development:libilanguage-dev command:ilanguage)
+  string(REPLACE ":" ";" pair ${component_and_package})
+  list(GET pair 0 component)
+  list(GET pair 1 package)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}/docs
+    COMPONENT ${component})
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ilanguage)

@@ -74,12 +74,12 @@ th,td{border-bottom:1px solid #ddd;padding:4px 8px;text-align:left;vertical-alig
 tr.entry{content-visibility:auto;contain-intrinsic-size:auto 36px}
 tr.overflow td.key{color:#b00;font-weight:bold}
 td.ratio{text-align:right;font-variant-numeric:tabular-nums}
-svg.drawn{display:block;overflow:visible}
+svg.drawn{display:block;overflow:visible;zoom:var(--zoom,1)}
 .ink{fill:#111}
 .shortcut{fill:#777}
 .box{fill:#eef5fc;stroke:#4a86c5;stroke-width:1}
 .past{fill:rgba(214,0,0,.22);stroke:#c00;stroke-width:1;stroke-dasharray:3 2}
-ul.findings{margin:0;padding-left:1.2em;font-size:12px;color:#444}
+ul.findings{margin:.2em 0 0;padding-left:1.2em;font-size:12px;font-weight:normal;color:#444}
 #controls{margin:1em 0;display:flex;flex-wrap:wrap;gap:.4em 1.2em;align-items:center}
 )";
 
@@ -100,7 +100,14 @@ constexpr const char* kScript = R"((function () {
   }
   kinds.forEach(function (box) { box.addEventListener('change', apply); });
   search.addEventListener('input', apply);
+  // A link may name the key searched for: report.html#key=MENU_FILE
+  var named = /^#key=(.*)$/.exec(location.hash);
+  if (named) search.value = decodeURIComponent(named[1]);
   apply();
+  var zoom = document.getElementById('zoom');
+  function scale() { document.body.style.setProperty('--zoom', zoom.value); }
+  zoom.addEventListener('change', scale);
+  scale();
 })();
 )";
 
@@ -169,15 +176,16 @@ std::string CompareReport::row(const ReportEntry& entry) {
     std::string out = std::string("<tr class=\"entry") + (entry.overflow ? " overflow" : "") + "\" data-key=\"" +
                       escapedText(entry.key) + "\" data-kinds=\"" + kinds + "\" data-ratio=\"" +
                       number(ratioOf(entry)) + "\">";
-    out += "<td class=\"key\">" + escapedText(entry.key) + "</td>";
+    // The key with its findings first, the drawings last: a long text
+    // pushes nothing out of view.
+    out += "<td class=\"key\">" + escapedText(entry.key) + "<ul class=\"findings\">";
+    for (const std::string& finding : entry.findings) out += "<li>" + escaped(WithoutControls(finding)) + "</li>";
+    out += "</ul></td>";
+    out += "<td class=\"ratio\">" + (entry.baseWidth > 0 ? number(ratioOf(entry)) : std::string("-")) + "</td>";
     long box = m_font.maxWidth > 0 ? m_font.maxWidth : entry.baseWidth;
     out += "<td class=\"base\">" + drawnText(entry.base, {}, 0, false, entry.baseWidth) + "</td>";
     out += "<td class=\"translation\">" + drawnText(entry.text, entry.shortcut, box, entry.overflow, entry.textWidth) +
-           "</td>";
-    out += "<td class=\"ratio\">" + (entry.baseWidth > 0 ? number(ratioOf(entry)) : std::string("-")) + "</td>";
-    out += "<td><ul class=\"findings\">";
-    for (const std::string& finding : entry.findings) out += "<li>" + escaped(WithoutControls(finding)) + "</li>";
-    out += "</ul></td></tr>\n";
+           "</td></tr>\n";
     return out;
 }
 
@@ -221,11 +229,14 @@ std::string CompareReport::Page() const {
                "</label>";
     }
     out += "<label><input type=\"checkbox\" data-kind=\"none\" checked> no finding</label>"
-           "<label>key <input type=\"search\" id=\"search\"></label></div>\n";
+           "<label>key <input type=\"search\" id=\"search\"></label>"
+           "<label>shown <select id=\"zoom\"><option value=\"1\">as drawn</option>"
+           "<option value=\"2\" selected>twice as large</option><option value=\"3\">three times</option>"
+           "</select></label></div>\n";
     for (const Section& section : m_sections) {
         out += "<section class=\"translation\" data-file=\"" + escaped(section.file) + "\"><h2>" +
-               escaped(section.file) + "</h2>\n<table><thead><tr><th>key</th><th>base</th><th>translation</th>"
-               "<th>ratio</th><th>findings</th></tr></thead><tbody>\n" + section.rows + "</tbody></table></section>\n";
+               escaped(section.file) + "</h2>\n<table><thead><tr><th>key, findings</th><th>ratio</th><th>base</th>"
+               "<th>translation</th></tr></thead><tbody>\n" + section.rows + "</tbody></table></section>\n";
     }
     out += "<svg width=\"0\" height=\"0\" style=\"position:absolute\" aria-hidden=\"true\"><defs>\n";
     const std::vector<std::string>& outlines = m_drawing.Outlines();

@@ -11,3 +11,6 @@ target_link_libraries(test_tools PRIVATE Freetype::Freetype)
 target_link_libraries(test_tools PRIVATE ilanguage_tools)
 # The manual page shows every command the help lists.
 add_test(NAME man-page COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/man-page ${ILANGUAGE_MAN_PAGE} $<TARGET_FILE:ilanguage>)
+# The report's screenshot is read back with libpng.
+find_package(PNG REQUIRED)
+target_link_libraries(test_tools PRIVATE PNG::PNG)
