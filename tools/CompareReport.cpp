@@ -60,11 +60,13 @@ double ratioOf(const ReportEntry& entry) {
                : 0;
 }
 
+// A line's glyphs as the page's script draws them: "outline,x,y", a
+// space between. A browser makes a <use> slowly, so they are made only for
+// the entries in view, not for all of a large page as it loads.
 void appendGlyphs(std::string& out, const DrawnLine& line, double left, double baseline) {
     for (const PlacedGlyph& glyph : line.glyphs) {
-        out += "<use href=\"#g" + std::to_string(glyph.outline) + "\" x=\"" + number(left + glyph.x) + "\"";
-        if (glyph.y + baseline != 0) out += " y=\"" + number(baseline + glyph.y) + "\"";
-        out += "/>";
+        if (out.back() != '"') out += ' ';
+        out += std::to_string(glyph.outline) + "," + number(left + glyph.x) + "," + number(baseline + glyph.y);
     }
 }
 
@@ -72,9 +74,11 @@ constexpr const char* kStyle = R"(body{font:14px sans-serif;margin:1em;color:#22
 table{border-collapse:collapse}
 th,td{border-bottom:1px solid #ddd;padding:4px 8px;text-align:left;vertical-align:top}
 tr.entry{content-visibility:auto;contain-intrinsic-size:auto 36px}
+td.key{min-width:16em;max-width:28em;overflow-wrap:anywhere}
 tr.overflow td.key{color:#b00;font-weight:bold}
 td.ratio{text-align:right;font-variant-numeric:tabular-nums}
 svg.drawn{display:block;overflow:visible;zoom:var(--zoom,1)}
+div.base .ink{fill:#555}
 .ink{fill:#111}
 .shortcut{fill:#777}
 .box{fill:#eef5fc;stroke:#4a86c5;stroke-width:1}
@@ -83,16 +87,36 @@ ul.findings{margin:.2em 0 0;padding-left:1.2em;font-size:12px;font-weight:normal
 #controls{margin:1em 0;display:flex;flex-wrap:wrap;gap:.4em 1.2em;align-items:center}
 )";
 
-// Shows the rows whose findings are of a kind ticked and whose key holds
-// what is searched for.
+// Draws the glyphs of the entries in view (the first screen at once, the
+// rest as they come into view); shows the rows whose findings are of a kind
+// ticked and whose key holds what is searched for.
 constexpr const char* kScript = R"((function () {
+  function draw(row) {
+    row.querySelectorAll('g[data-glyphs]').forEach(function (group) {
+      group.innerHTML = group.getAttribute('data-glyphs').split(' ').filter(Boolean).map(function (glyph) {
+        var at = glyph.split(',');
+        return '<use href="#g' + at[0] + '" x="' + at[1] + '" y="' + at[2] + '"/>';
+      }).join('');
+      group.removeAttribute('data-glyphs');
+    });
+  }
+  var rows = Array.prototype.slice.call(document.querySelectorAll('tr.entry'));
+  rows.slice(0, 60).forEach(draw);
+  var coming = new IntersectionObserver(function (seen) {
+    seen.forEach(function (entry) {
+      if (!entry.isIntersecting) return;
+      draw(entry.target);
+      coming.unobserve(entry.target);
+    });
+  }, {rootMargin: '600px'});
+  rows.slice(60).forEach(function (row) { coming.observe(row); });
   var kinds = Array.prototype.slice.call(document.querySelectorAll('#controls input[data-kind]'));
   var search = document.getElementById('search');
   function apply() {
     var on = {};
     kinds.forEach(function (box) { on[box.dataset.kind] = box.checked; });
     var wanted = search.value.trim().toLowerCase();
-    document.querySelectorAll('tr.entry').forEach(function (row) {
+    rows.forEach(function (row) {
       var own = row.dataset.kinds ? row.dataset.kinds.split(' ') : ['none'];
       var shown = own.some(function (kind) { return on[kind]; });
       row.hidden = !shown || (wanted !== '' && row.dataset.key.toLowerCase().indexOf(wanted) < 0);
@@ -142,20 +166,20 @@ std::string CompareReport::drawnText(const std::u16string& text, const std::u16s
                std::to_string(kPadding) + "\" width=\"" + std::to_string(box) + "\" height=\"" +
                std::to_string(height) + "\"/>";
     }
-    out += "<g class=\"ink\">";
+    out += "<g class=\"ink\" data-glyphs=\"";
     double baseline = static_cast<double>(kPadding + m_drawing.Ascent());
     for (const DrawnLine& line : lines) {
         double at = line.rightToLeft ? left + static_cast<double>(right - line.width) : left;
         appendGlyphs(out, line, at, baseline);
         baseline += static_cast<double>(m_drawing.LineHeight());
     }
-    out += "</g>";
+    out += "\"></g>";
     if (!shortcutLine.glyphs.empty()) {
         // The shortcut's column follows the label, on its first line.
         double at = rightToLeft ? left + static_cast<double>(right - inked) : left + static_cast<double>(widest);
-        out += "<g class=\"shortcut\">";
+        out += "<g class=\"shortcut\" data-glyphs=\"";
         appendGlyphs(out, shortcutLine, at, static_cast<double>(kPadding + m_drawing.Ascent()));
-        out += "</g>";
+        out += "\"></g>";
     }
     if (overflow && inked > box) {
         long pastLeft = rightToLeft ? right - inked : box;
@@ -183,9 +207,10 @@ std::string CompareReport::row(const ReportEntry& entry) {
     out += "</ul></td>";
     out += "<td class=\"ratio\">" + (entry.baseWidth > 0 ? number(ratioOf(entry)) : std::string("-")) + "</td>";
     long box = m_font.maxWidth > 0 ? m_font.maxWidth : entry.baseWidth;
-    out += "<td class=\"base\">" + drawnText(entry.base, {}, 0, false, entry.baseWidth) + "</td>";
-    out += "<td class=\"translation\">" + drawnText(entry.text, entry.shortcut, box, entry.overflow, entry.textWidth) +
-           "</td></tr>\n";
+    // The translation under its base, so that the two widths line up.
+    out += "<td class=\"texts\"><div class=\"base\">" + drawnText(entry.base, {}, 0, false, entry.baseWidth) +
+           "</div><div class=\"translation\">" +
+           drawnText(entry.text, entry.shortcut, box, entry.overflow, entry.textWidth) + "</div></td></tr>\n";
     return out;
 }
 
@@ -235,8 +260,8 @@ std::string CompareReport::Page() const {
            "</select></label></div>\n";
     for (const Section& section : m_sections) {
         out += "<section class=\"translation\" data-file=\"" + escaped(section.file) + "\"><h2>" +
-               escaped(section.file) + "</h2>\n<table><thead><tr><th>key, findings</th><th>ratio</th><th>base</th>"
-               "<th>translation</th></tr></thead><tbody>\n" + section.rows + "</tbody></table></section>\n";
+               escaped(section.file) + "</h2>\n<table><thead><tr><th>key, findings</th><th>ratio</th>"
+               "<th>base, and the translation in its box</th></tr></thead><tbody>\n" + section.rows + "</tbody></table></section>\n";
     }
     out += "<svg width=\"0\" height=\"0\" style=\"position:absolute\" aria-hidden=\"true\"><defs>\n";
     const std::vector<std::string>& outlines = m_drawing.Outlines();

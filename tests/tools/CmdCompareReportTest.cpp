@@ -87,10 +87,14 @@ class CmdCompareReportTest : public testsupport::TempDirTest {};
 // compare calls wider, in its order, and no script error; a search by key
 // in the link hides the other entries. The screenshot is docs/'s picture.
 TEST_F(CmdCompareReportTest, TheExamplesPageOpensInABrowserAsComparePrintsIt) {
-    const std::string en = ILANGUAGE_SOURCE_DIR "/examples/lang/en.txt";
-    const std::string ko = ILANGUAGE_SOURCE_DIR "/examples/lang/ko.txt";
-    CommandRun plain = RunIlanguage({"compare", "--font", "default", en, ko});
-    CommandRun reported = RunIlanguage({"compare", "--font", "default", "--html", Native("report.html"), en, ko});
+    // Run in the source folder, as the README's commands are, so the page names the files so.
+    const std::string en = "examples/lang/en.txt";
+    const std::string ko = "examples/lang/ko.txt";
+    testsupport::ProgramSetup inSource;
+    inSource.workingFolder = ILANGUAGE_SOURCE_DIR;
+    CommandRun plain = RunIlanguage({"compare", "--font", "default", en, ko}, inSource);
+    CommandRun reported =
+        RunIlanguage({"compare", "--font", "default", "--html", Native("report.html"), en, ko}, inSource);
     EXPECT_EQ(reported.out, plain.out);
     EXPECT_EQ(reported.status, plain.status);
     EXPECT_EQ(reported.err, "");
@@ -105,7 +109,9 @@ TEST_F(CmdCompareReportTest, TheExamplesPageOpensInABrowserAsComparePrintsIt) {
     // The base's keys the translation defines.
     auto keysOf = [](const std::string& file) {
         std::set<std::string> keys;
-        for (const std::string& line : linesOf(RunIlanguage({"dump", file}).out)) keys.insert(line.substr(0, line.find(" = ")));
+        for (const std::string& line : linesOf(RunIlanguage({"dump", ILANGUAGE_SOURCE_DIR "/" + file}).out)) {
+            keys.insert(line.substr(0, line.find(" = ")));
+        }
         return keys;
     };
     std::set<std::string> baseKeys = keysOf(en);
@@ -151,7 +157,7 @@ TEST_F(CmdCompareReportTest, TheExamplesPageOpensInABrowserAsComparePrintsIt) {
     // The picture docs/translators.md shows, made anew by each run.
     const std::string picture = ILANGUAGE_BINARY_DIR "/docs/compare-report.png";
     std::filesystem::create_directories(ILANGUAGE_BINARY_DIR "/docs");
-    CommandRun shot = chromium({"--window-size=1000,640", "--screenshot=" + picture, page});
+    CommandRun shot = chromium({"--window-size=1000,700", "--screenshot=" + picture, page});
     ASSERT_EQ(shot.status, 0) << shot.err;
     double share = inkedShare(picture);
     EXPECT_GT(share, 0.02) << "a blank screenshot";
