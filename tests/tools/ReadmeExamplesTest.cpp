@@ -82,6 +82,8 @@ const char* const kNotOnWindows[] = {
     "ilanguage import ko.po > ko2.txt",
     "ilanguage get ko2.txt -- MENU_FILE",
     "ilanguage import de.po > de.txt   # exit 1",
+    // The Windows command draws no width report.
+    "ilanguage compare --font default --html report.html examples/lang/en.txt examples/lang/ko.txt | head -2",
 };
 
 bool NotOnWindows(const std::string& command) {
