@@ -122,6 +122,7 @@ void orderVisually(std::vector<Run>& runs) {
 
 struct TextDrawing::Parts {
     FT_Library library = nullptr;
+    FcConfig* config = nullptr;  // made at the first character the font lacks
     int pixels = 0;
     // The named font first, then those opened for characters it lacks.
     std::vector<std::unique_ptr<DrawingFace>> faces;
@@ -136,6 +137,7 @@ struct TextDrawing::Parts {
     ~Parts() {
         faces.clear();
         if (library != nullptr) FT_Done_FreeType(library);
+        if (config != nullptr) FcConfigDestroy(config);
     }
 
     // The face at the drawing's size; SIZE_MAX when FreeType cannot read it.
@@ -161,14 +163,15 @@ struct TextDrawing::Parts {
     std::size_t fallbackFor(char32_t ch) {
         if (auto known = fallback.find(ch); known != fallback.end()) return known->second;
         std::size_t found = 0;
-        FcPattern* wanted = FcPatternCreate();
+        if (config == nullptr) config = FcInitLoadConfigAndFonts();
+        FcPattern* wanted = config != nullptr ? FcPatternCreate() : nullptr;
         FcCharSet* set = FcCharSetCreate();
         if (wanted != nullptr && set != nullptr && FcCharSetAddChar(set, ch) &&
             FcPatternAddCharSet(wanted, FC_CHARSET, set)) {
-            FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+            FcConfigSubstitute(config, wanted, FcMatchPattern);
             FcDefaultSubstitute(wanted);
             FcResult result = FcResultNoMatch;
-            if (FcPattern* match = FcFontMatch(nullptr, wanted, &result)) {
+            if (FcPattern* match = FcFontMatch(config, wanted, &result)) {
                 FcCharSet* has = nullptr;
                 FcChar8* path = nullptr;
                 int index = 0;
