@@ -29,8 +29,10 @@ HANDLE OpenRegularFile(const std::wstring& native, BY_HANDLE_FILE_INFORMATION& i
     if (!file.IsOpen()) return INVALID_HANDLE_VALUE;
     // A device or a pipe is refused before it is asked for file facts it
     // does not have (NUL answers that with "invalid parameter").
-    if (::GetFileType(file.Get()) != FILE_TYPE_DISK) {
-        Fail(ERROR_NOT_SUPPORTED);
+    DWORD type = g_systemCalls.GetFileType(file.Get());
+    if (type != FILE_TYPE_DISK) {
+        // FILE_TYPE_UNKNOWN with an error: the question failed, and says why.
+        if (type != FILE_TYPE_UNKNOWN || ::GetLastError() == NO_ERROR) Fail(ERROR_NOT_SUPPORTED);
         return INVALID_HANDLE_VALUE;
     }
     if (!g_systemCalls.GetFileInformationByHandle(file.Get(), &info)) return INVALID_HANDLE_VALUE;

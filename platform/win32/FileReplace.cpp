@@ -24,10 +24,10 @@ std::wstring folderOf(const std::wstring& path) {
 bool resolveLink(const std::wstring& path, std::wstring& target) {
     CFileHandle file(OpenForQuery(path));
     if (!file.IsOpen()) return ::GetLastError() == ERROR_FILE_NOT_FOUND ? Fail(ERROR_CANT_RESOLVE_FILENAME) : false;
-    DWORD size = ::GetFinalPathNameByHandleW(file.Get(), nullptr, 0, FILE_NAME_NORMALIZED);
+    DWORD size = g_systemCalls.GetFinalPathNameByHandleW(file.Get(), nullptr, 0, FILE_NAME_NORMALIZED);
     if (size == 0) return false;
     target.assign(size, L'\0');
-    DWORD got = ::GetFinalPathNameByHandleW(file.Get(), target.data(), size, FILE_NAME_NORMALIZED);
+    DWORD got = g_systemCalls.GetFinalPathNameByHandleW(file.Get(), target.data(), size, FILE_NAME_NORMALIZED);
     if (got == 0 || got >= size) return Fail(ERROR_CANT_RESOLVE_FILENAME);
     target.resize(got);
     return true;

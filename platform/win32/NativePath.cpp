@@ -1,6 +1,8 @@
 // Library paths to kernel32's wide paths.
 #include "NativePath.h"
 
+#include "SystemCalls.h"
+
 namespace {
 
 // MAX_PATH less the room a folder keeps for an 8.3 name, so a folder path
@@ -10,10 +12,10 @@ constexpr std::size_t kPlainLimit = MAX_PATH - 12;
 }  // namespace
 
 std::wstring FullNativePath(const std::wstring& path) {
-    DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    DWORD size = g_systemCalls.GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (size == 0) return path;
     std::wstring full(size, L'\0');
-    DWORD got = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    DWORD got = g_systemCalls.GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
     if (got == 0 || got >= size) return path;
     full.resize(got);
     return full;

@@ -8,6 +8,9 @@ constexpr SystemCallTable g_defaultSystemCalls = {
     .WriteFile = ::WriteFile,
     .FlushFileBuffers = ::FlushFileBuffers,
     .GetFileInformationByHandle = ::GetFileInformationByHandle,
+    .GetFileType = ::GetFileType,
+    .GetFinalPathNameByHandleW = ::GetFinalPathNameByHandleW,
+    .GetFullPathNameW = ::GetFullPathNameW,
     .GetFileAttributesExW = ::GetFileAttributesExW,
     .MoveFileExW = ::MoveFileExW,
     .ReplaceFileW = ::ReplaceFileW,
@@ -18,4 +21,4 @@ constexpr SystemCallTable g_defaultSystemCalls = {
     .FindClose = ::FindClose,
 };
 
-SystemCallTable g_systemCalls = g_defaultSystemCalls;
+constinit SystemCallTable g_systemCalls = g_defaultSystemCalls;

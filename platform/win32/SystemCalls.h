@@ -1,7 +1,8 @@
-// The kernel32 calls of the backend's readers, writers and listings go
-// through g_systemCalls, one table of plain function pointers, as on POSIX:
-// the one place a test swaps an entry to make one call fail with a chosen
-// last error. Internal to the library; changed only by single-threaded tests.
+// Every kernel32 call of the backend's readers, writers, paths and listings
+// goes through g_systemCalls, one table of plain function pointers, as on
+// POSIX: the one place a test swaps an entry to make one call fail with a
+// chosen last error. Internal to the library; changed only by
+// single-threaded tests.
 #pragma once
 
 #include "WinTypes.h"
@@ -14,6 +15,9 @@ struct SystemCallTable {
     BOOL(WINAPI* WriteFile)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped);
     BOOL(WINAPI* FlushFileBuffers)(HANDLE file);
     BOOL(WINAPI* GetFileInformationByHandle)(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info);
+    DWORD(WINAPI* GetFileType)(HANDLE file);
+    DWORD(WINAPI* GetFinalPathNameByHandleW)(HANDLE file, LPWSTR path, DWORD size, DWORD flags);
+    DWORD(WINAPI* GetFullPathNameW)(LPCWSTR name, DWORD size, LPWSTR full, LPWSTR* part);
     BOOL(WINAPI* GetFileAttributesExW)(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info);
     BOOL(WINAPI* MoveFileExW)(LPCWSTR from, LPCWSTR to, DWORD flags);
     BOOL(WINAPI* ReplaceFileW)(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,

@@ -64,6 +64,9 @@ public:
         install.operator()<&SystemCallTable::WriteFile>("WriteFile");
         install.operator()<&SystemCallTable::FlushFileBuffers>("FlushFileBuffers");
         install.operator()<&SystemCallTable::GetFileInformationByHandle>("GetFileInformationByHandle");
+        install.operator()<&SystemCallTable::GetFileType>("GetFileType");
+        install.operator()<&SystemCallTable::GetFinalPathNameByHandleW>("GetFinalPathNameByHandleW");
+        install.operator()<&SystemCallTable::GetFullPathNameW>("GetFullPathNameW");
         install.operator()<&SystemCallTable::GetFileAttributesExW>("GetFileAttributesExW");
         install.operator()<&SystemCallTable::MoveFileExW>("MoveFileExW");
         install.operator()<&SystemCallTable::ReplaceFileW>("ReplaceFileW");
