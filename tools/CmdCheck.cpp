@@ -628,15 +628,17 @@ int runCheck(const Invocation& invocation) {
 
 }  // namespace
 
-static const bool registeredCheck = RegisterCommand(
-    {"check", "FILE...",
-     "reads the message files in order, as a host registers and loads them, and reports each place where the "
-     "table gets something other than the line seems to say, one a line: FILE:LINE:COLUMN: error|warning: message "
-     "[name]",
-     "when an error is found, or with --strict any warning", 1, kAny,
-     {{"--strict", nullptr, "warnings fail the command too"},
-      {"--json", nullptr, "one JSON array of {file, line, column, severity, message, name} instead (line and column "
-                          "0 for a whole file)"}},
-     runCheck});
+void AddCheckCommands(std::vector<Command>& commands) {
+    commands.push_back(
+        {"check", "FILE...",
+         "reads the message files in order, as a host registers and loads them, and reports each place where the "
+         "table gets something other than the line seems to say, one a line: FILE:LINE:COLUMN: error|warning: message "
+         "[name]",
+         "when an error is found, or with --strict any warning", 1, kAny,
+         {{"--strict", nullptr, "warnings fail the command too"},
+          {"--json", nullptr, "one JSON array of {file, line, column, severity, message, name} instead (line and column "
+                              "0 for a whole file)"}},
+         runCheck});
+}
 
 }  // namespace ilanguage

@@ -480,27 +480,29 @@ int runCompare(const Invocation& invocation) {
 
 }  // namespace
 
-static const bool registeredCompare = RegisterCommand(
-    {"compare", "BASE FILE...",
-     "compares each translation FILE with the BASE message file key by key, one finding a line, FILE:LINE: kind: "
-     "KEY: detail: missing, extra and untranslated keys; printf conversions that read another argument or type (a "
-     "reordering with %n$ is fine), other placeholders (%1, {0}) lost or gained, line feeds at the start or end, "
-     "accelerators (&X, or --accelerator's), a key-combination shortcut after a tab; texts much longer than the base's; with --font, "
-     "texts wider than the base's as a menu draws them",
-     "when a file cannot be read, a key is missing or placeholders differ", 2, kAny,
-     {{"--font", "FILE", "measure with this font file; 'default' for DejaVu Sans, 'fixed' for every unit PX wide"},
-      {"--size", "PX", "the font's size in pixels (12 unless given)", true, 1, 1000},
-      {"--max-ratio", "R", "flag a text wider than R times the base's, 1 to 10 (1.3 unless given)"},
-      {"--max-length-ratio", "R",
-       "flag a text longer than R times the base's in characters, a base counted as 16 at least, 1 to 10 (3 unless "
-       "given)"},
-      {"--max-width", "PX", "flag a text wider than this many pixels", true, 1, 100000},
-      {"--html", "REPORT",
-       "also write REPORT, an HTML page of every compared text drawn in the font, in a box as wide as its base's "
-       "(or --max-width), the worst width ratio first (Linux; with --font or --max-width)"},
-      {"--accelerator", "CHAR", "the character that marks an accelerator (& unless given; _ or ~ for other toolkits)"},
-      {"--json", nullptr, "one JSON array of {file, line, base_line, kind, key, detail, error} instead (file_bytes too "
-                          "for a name that is not UTF-8)"}},
-     runCompare});
+void AddCompareCommands(std::vector<Command>& commands) {
+    commands.push_back(
+        {"compare", "BASE FILE...",
+         "compares each translation FILE with the BASE message file key by key, one finding a line, FILE:LINE: kind: "
+         "KEY: detail: missing, extra and untranslated keys; printf conversions that read another argument or type (a "
+         "reordering with %n$ is fine), other placeholders (%1, {0}) lost or gained, line feeds at the start or end, "
+         "accelerators (&X, or --accelerator's), a key-combination shortcut after a tab; texts much longer than the base's; with --font, "
+         "texts wider than the base's as a menu draws them",
+         "when a file cannot be read, a key is missing or placeholders differ", 2, kAny,
+         {{"--font", "FILE", "measure with this font file; 'default' for DejaVu Sans, 'fixed' for every unit PX wide"},
+          {"--size", "PX", "the font's size in pixels (12 unless given)", true, 1, 1000},
+          {"--max-ratio", "R", "flag a text wider than R times the base's, 1 to 10 (1.3 unless given)"},
+          {"--max-length-ratio", "R",
+           "flag a text longer than R times the base's in characters, a base counted as 16 at least, 1 to 10 (3 unless "
+           "given)"},
+          {"--max-width", "PX", "flag a text wider than this many pixels", true, 1, 100000},
+          {"--html", "REPORT",
+           "also write REPORT, an HTML page of every compared text drawn in the font, in a box as wide as its base's "
+           "(or --max-width), the worst width ratio first (Linux; with --font or --max-width)"},
+          {"--accelerator", "CHAR", "the character that marks an accelerator (& unless given; _ or ~ for other toolkits)"},
+          {"--json", nullptr, "one JSON array of {file, line, base_line, kind, key, detail, error} instead (file_bytes too "
+                              "for a name that is not UTF-8)"}},
+         runCompare});
+}
 
 }  // namespace ilanguage

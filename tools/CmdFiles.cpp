@@ -111,32 +111,34 @@ static int runMkdir(const Invocation& invocation) {
     return Fail(invocation, "cannot create '" + folder + "': " + ReasonFor(GetLastError()));
 }
 
-static const bool registeredCopy = RegisterCommand(
-    {"copy", "SRC DST",
-     "copies the file SRC to DST byte for byte; DST is replaced only once the copy is complete, and never when it is "
-     "SRC under another name",
-     "when the copy fails (the reason follows on standard error)", 2, 2, {}, runCopy});
+void AddFileCommands(std::vector<Command>& commands) {
+    commands.push_back(
+        {"copy", "SRC DST",
+         "copies the file SRC to DST byte for byte; DST is replaced only once the copy is complete, and never when it is "
+         "SRC under another name",
+         "when the copy fails (the reason follows on standard error)", 2, 2, {}, runCopy});
 
-static const bool registeredShortcut = RegisterCommand(
-    {"shortcut", "TARGET LINK",
-     "writes a shell link (LINK ending .lnk) or an Internet shortcut (.url) to TARGET",
-     "when LINK has another extension, the target cannot be stored, or the file cannot be written", 2, 2,
-     {{"--description", "TEXT", "the shortcut's description (.lnk)"},
-      {"--arguments", "TEXT", "the target's command-line arguments (.lnk)"},
-      {"--icon", "FILE,INDEX", "the icon file and the icon's index in it, INDEX from 0"},
-      {"--hotkey", "N", "the hot-key word: virtual key in the low byte, modifiers in the high byte (0x641 is Ctrl+Alt+A)",
-       true, 0, 0xFFFF},
-      {"--show", "N", "the window show-state: 1 normal (default), 3 maximised, 7 minimised", true, 0, 11}},
-     runShortcut});
+    commands.push_back(
+        {"shortcut", "TARGET LINK",
+         "writes a shell link (LINK ending .lnk) or an Internet shortcut (.url) to TARGET",
+         "when LINK has another extension, the target cannot be stored, or the file cannot be written", 2, 2,
+         {{"--description", "TEXT", "the shortcut's description (.lnk)"},
+          {"--arguments", "TEXT", "the target's command-line arguments (.lnk)"},
+          {"--icon", "FILE,INDEX", "the icon file and the icon's index in it, INDEX from 0"},
+          {"--hotkey", "N", "the hot-key word: virtual key in the low byte, modifiers in the high byte (0x641 is Ctrl+Alt+A)",
+           true, 0, 0xFFFF},
+          {"--show", "N", "the window show-state: 1 normal (default), 3 maximised, 7 minimised", true, 0, 11}},
+         runShortcut});
 
-static const bool registeredFolders = RegisterCommand(
-    {"folders", "DIR", "lists the folders directly inside DIR, one a line",
-     "when DIR does not exist or is not a folder", 1, 1,
-     {{"--json", nullptr, "one JSON array of {name} instead (name_bytes too for a name that is not UTF-8)"}},
-     runFolders});
+    commands.push_back(
+        {"folders", "DIR", "lists the folders directly inside DIR, one a line",
+         "when DIR does not exist or is not a folder", 1, 1,
+         {{"--json", nullptr, "one JSON array of {name} instead (name_bytes too for a name that is not UTF-8)"}},
+         runFolders});
 
-static const bool registeredMkdir = RegisterCommand(
-    {"mkdir", "DIR", "creates the folder DIR (one level) unless it exists",
-     "when DIR does not exist afterwards (the reason follows on standard error)", 1, 1, {}, runMkdir});
+    commands.push_back(
+        {"mkdir", "DIR", "creates the folder DIR (one level) unless it exists",
+         "when DIR does not exist afterwards (the reason follows on standard error)", 1, 1, {}, runMkdir});
+}
 
 }  // namespace ilanguage

@@ -98,19 +98,21 @@ static int runDump(const Invocation& invocation) {
     return 0;
 }
 
-static const bool registeredGet = RegisterCommand(
-    {"get", "FILE... -- KEY...",
-     "loads the message files in order and prints each key's text as UTF-8, one a line (a key no file defines "
-     "gives the key and \" : 미등록 문자열\")",
-     "when a message file is missing, a folder or special file, unreadable or has no byte order mark", 2, kAny,
-     {{"--json", nullptr, "one JSON array of {key, text, found} instead, before the --"}}, runGet});
+void AddMessageCommands(std::vector<Command>& commands) {
+    commands.push_back(
+        {"get", "FILE... -- KEY...",
+         "loads the message files in order and prints each key's text as UTF-8, one a line (a key no file defines "
+         "gives the key and \" : 미등록 문자열\")",
+         "when a message file is missing, a folder or special file, unreadable or has no byte order mark", 2, kAny,
+         {{"--json", nullptr, "one JSON array of {key, text, found} instead, before the --"}}, runGet});
 
-static const bool registeredDump = RegisterCommand(
-    {"dump", "FILE...",
-     "loads the message files in order and prints every entry as KEY = \"text\", in key order, escaped to read "
-     "back as the same table, but for a lone surrogate (printed as U+FFFD) and a key that needs a leading /**/ and "
-     "holds a \" among its last three characters",
-     "when a message file is missing, a folder or special file, unreadable or has no byte order mark", 1, kAny, {},
-     runDump});
+    commands.push_back(
+        {"dump", "FILE...",
+         "loads the message files in order and prints every entry as KEY = \"text\", in key order, escaped to read "
+         "back as the same table, but for a lone surrogate (printed as U+FFFD) and a key that needs a leading /**/ and "
+         "holds a \" among its last three characters",
+         "when a message file is missing, a folder or special file, unreadable or has no byte order mark", 1, kAny, {},
+         runDump});
+}
 
 }  // namespace ilanguage

@@ -25,11 +25,13 @@ static int runClean(const Invocation& invocation) {
     return 0;
 }
 
-static const bool registeredCheck = RegisterCommand(
-    {"name check", "NAME", "says whether NAME is a valid file name: none of / * \\ ? \" < > |",
-     "when NAME is not valid", 1, 1, {{"--json", nullptr, "one JSON object {name, valid} instead"}}, runCheck});
+void AddNameCommands(std::vector<Command>& commands) {
+    commands.push_back(
+        {"name check", "NAME", "says whether NAME is a valid file name: none of / * \\ ? \" < > |",
+         "when NAME is not valid", 1, 1, {{"--json", nullptr, "one JSON object {name, valid} instead"}}, runCheck});
 
-static const bool registeredClean = RegisterCommand(
-    {"name clean", "NAME", "NAME with each of / * \\ ? \" < > | made a space", "never", 1, 1, {}, runClean});
+    commands.push_back(
+        {"name clean", "NAME", "NAME with each of / * \\ ? \" < > | made a space", "never", 1, 1, {}, runClean});
+}
 
 }  // namespace ilanguage

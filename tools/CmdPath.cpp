@@ -62,19 +62,21 @@ static int runAbbrev(const Invocation& invocation) {
     return 0;
 }
 
-static const bool splitRegistered = RegisterCommand(
-    {"path split", "PATH", "the folder, name and extension of PATH, and the forms joined from them", "never", 1, 1,
-     {{"--json", nullptr, "one JSON object of the six pieces instead"}}, runSplit});
+void AddPathCommands(std::vector<Command>& commands) {
+    commands.push_back(
+        {"path split", "PATH", "the folder, name and extension of PATH, and the forms joined from them", "never", 1, 1,
+         {{"--json", nullptr, "one JSON object of the six pieces instead"}}, runSplit});
 
-static const bool abbrevRegistered = RegisterCommand(
-    {"path abbrev", "PATH",
-     "PATH shortened with \"...\" to N characters (--max), or to a width in pixels (--width; DejaVu Sans, 12 px by "
-     "default)",
-     "when the font cannot be opened", 1, 1,
-     {{"--max", "N", "the most characters", true, 1, INT_MAX},
-      {"--width", "PIXELS", "the most pixels", true, 1, INT_MAX},
-      {"--font", "FILE", "a TrueType or OpenType font file, with --width"},
-      {"--size", "PX", "the font's size in pixels, with --width", true, 1, 1000}},
-     runAbbrev});
+    commands.push_back(
+        {"path abbrev", "PATH",
+         "PATH shortened with \"...\" to N characters (--max), or to a width in pixels (--width; DejaVu Sans, 12 px by "
+         "default)",
+         "when the font cannot be opened", 1, 1,
+         {{"--max", "N", "the most characters", true, 1, INT_MAX},
+          {"--width", "PIXELS", "the most pixels", true, 1, INT_MAX},
+          {"--font", "FILE", "a TrueType or OpenType font file, with --width"},
+          {"--size", "PX", "the font's size in pixels, with --width", true, 1, 1000}},
+         runAbbrev});
+}
 
 }  // namespace ilanguage

@@ -36,18 +36,20 @@ static int runAbs(const Invocation& invocation) {
                    "the joined path is longer than 259 characters");
 }
 
-static const bool relRegistered = RegisterCommand(
-    {"path rel", "REFERENCE TARGET",
-     "TARGET relative to the folder of REFERENCE (C:\\a\\b\\file.txt gives C:\\a\\b)",
-     "when there is none (another drive or share, or 260 characters or more)", 2, 2,
-     {{"--json", nullptr, "one JSON object {reference, path, result} instead (result null when there is none)"}},
-     runRel});
+void AddPathRelCommands(std::vector<Command>& commands) {
+    commands.push_back(
+        {"path rel", "REFERENCE TARGET",
+         "TARGET relative to the folder of REFERENCE (C:\\a\\b\\file.txt gives C:\\a\\b)",
+         "when there is none (another drive or share, or 260 characters or more)", 2, 2,
+         {{"--json", nullptr, "one JSON object {reference, path, result} instead (result null when there is none)"}},
+         runRel});
 
-static const bool absRegistered = RegisterCommand(
-    {"path abs", "REFERENCE PATH",
-     "PATH resolved against the folder of REFERENCE, \".\" and \"..\" steps removed; an absolute PATH as it is",
-     "when the joined path is 260 characters or more", 2, 2,
-     {{"--json", nullptr, "one JSON object {reference, path, result} instead (result null when there is none)"}},
-     runAbs});
+    commands.push_back(
+        {"path abs", "REFERENCE PATH",
+         "PATH resolved against the folder of REFERENCE, \".\" and \"..\" steps removed; an absolute PATH as it is",
+         "when the joined path is 260 characters or more", 2, 2,
+         {{"--json", nullptr, "one JSON object {reference, path, result} instead (result null when there is none)"}},
+         runAbs});
+}
 
 }  // namespace ilanguage

@@ -443,25 +443,27 @@ int runImport(const Invocation& invocation) {
 
 }  // namespace
 
-static const bool registeredExport = RegisterCommand(
-    {"export", "BASE [TRANSLATION]",
-     "prints BASE as a PO file for translators' editors: each key as msgctxt, the base text as msgid, the "
-     "TRANSLATION's text (or nothing) as msgstr, the base file and line as a reference, c-format where the base "
-     "text holds printf conversions; keys only TRANSLATION has follow as obsolete entries (ilanguage export --po "
-     "BASE > FILE.po)",
-     "when a file cannot be read, BASE has no entries, a text holds a lone surrogate (written as U+FFFD), or a key "
-     "or text holds U+0004 (left out)", 1, 2,
-     {{"--po", nullptr, "the format: PO (the only one)", false, 0, 0, true},
-      {"--language", "LL", "the translation's language code for the PO header (ko, pt_BR)"}},
-     runExport});
+void AddPoCommands(std::vector<Command>& commands) {
+    commands.push_back(
+        {"export", "BASE [TRANSLATION]",
+         "prints BASE as a PO file for translators' editors: each key as msgctxt, the base text as msgid, the "
+         "TRANSLATION's text (or nothing) as msgstr, the base file and line as a reference, c-format where the base "
+         "text holds printf conversions; keys only TRANSLATION has follow as obsolete entries (ilanguage export --po "
+         "BASE > FILE.po)",
+         "when a file cannot be read, BASE has no entries, a text holds a lone surrogate (written as U+FFFD), or a key "
+         "or text holds U+0004 (left out)", 1, 2,
+         {{"--po", nullptr, "the format: PO (the only one)", false, 0, 0, true},
+          {"--language", "LL", "the translation's language code for the PO header (ko, pt_BR)"}},
+         runExport});
 
-static const bool registeredImport = RegisterCommand(
-    {"import", "FILE.po",
-     "prints the translated entries of a PO file (- for standard input) as a UTF-16 LE message file with its mark "
-     "(ilanguage import FILE.po > FILE.txt); untranslated, fuzzy and obsolete entries are left out, the first two "
-     "counted on standard error",
-     "when the PO file has a syntax error (nothing is printed), or an entry was left out for having no msgctxt, "
-     "plural forms, or a text a message file cannot hold",
-     1, 1, {{"--keep-fuzzy", nullptr, "write fuzzy entries too"}}, runImport});
+    commands.push_back(
+        {"import", "FILE.po",
+         "prints the translated entries of a PO file (- for standard input) as a UTF-16 LE message file with its mark "
+         "(ilanguage import FILE.po > FILE.txt); untranslated, fuzzy and obsolete entries are left out, the first two "
+         "counted on standard error",
+         "when the PO file has a syntax error (nothing is printed), or an entry was left out for having no msgctxt, "
+         "plural forms, or a text a message file cannot hold",
+         1, 1, {{"--keep-fuzzy", nullptr, "write fuzzy entries too"}}, runImport});
+}
 
 }  // namespace ilanguage

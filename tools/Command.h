@@ -1,6 +1,7 @@
 // The ilanguage command's sub-commands describe themselves here: operands,
-// options and exit statuses. One parser (main.cpp) reads every command line
-// from these descriptions, so help, checks and behaviour cannot drift apart.
+// options and exit statuses. One parser (CommandLine.cpp) reads every
+// command line from these descriptions, so help, checks and behaviour
+// cannot drift apart.
 #pragma once
 
 #include <cstddef>
@@ -61,8 +62,18 @@ constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
 // nothing after it; nothing when the text is not one.
 std::optional<long long> ParseNumber(const std::string& text);
 
-// Registers a command at program start; returns true so it can initialise a static.
-bool RegisterCommand(const Command& command);
+// Every command, in the order the files below add them; a new file of
+// commands adds its own function here and to Commands().
+const std::vector<Command>& Commands();
+void AddCheckCommands(std::vector<Command>& commands);    // CmdCheck.cpp
+void AddCompareCommands(std::vector<Command>& commands);  // CmdCompare.cpp
+void AddFileCommands(std::vector<Command>& commands);     // CmdFiles.cpp
+void AddMessageCommands(std::vector<Command>& commands);  // CmdMessage.cpp
+void AddNameCommands(std::vector<Command>& commands);     // CmdName.cpp
+void AddPathCommands(std::vector<Command>& commands);     // CmdPath.cpp
+void AddPathRelCommands(std::vector<Command>& commands);  // CmdPathRel.cpp
+void AddPoCommands(std::vector<Command>& commands);       // CmdPo.cpp; win32/CmdPoMissing.cpp
+void AddPseudoCommands(std::vector<Command>& commands);   // CmdPseudo.cpp
 
 // Prints "ilanguage: COMMAND: message (see ilanguage COMMAND --help)" to
 // standard error and returns 2.

@@ -15,12 +15,14 @@ const char* const kHelp = "in the Linux build only (PO files through libgettextp
 
 }  // namespace
 
-static const bool registeredExport = RegisterCommand(
-    {"export", "BASE [TRANSLATION]", kHelp, "always, on Windows", 1, kAny,
-     {{"--po", nullptr, "the format: PO"}, {"--language", "LL", "the translation's language code"}}, runMissing});
+void AddPoCommands(std::vector<Command>& commands) {
+    commands.push_back(
+        {"export", "BASE [TRANSLATION]", kHelp, "always, on Windows", 1, kAny,
+         {{"--po", nullptr, "the format: PO"}, {"--language", "LL", "the translation's language code"}}, runMissing});
 
-static const bool registeredImport = RegisterCommand(
-    {"import", "FILE.po", kHelp, "always, on Windows", 1, kAny, {{"--keep-fuzzy", nullptr, "write fuzzy entries too"}},
-     runMissing});
+    commands.push_back(
+        {"import", "FILE.po", kHelp, "always, on Windows", 1, kAny, {{"--keep-fuzzy", nullptr, "write fuzzy entries too"}},
+         runMissing});
+}
 
 }  // namespace ilanguage

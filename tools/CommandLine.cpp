@@ -1,6 +1,7 @@
-// ilanguage: the library's main job from a shell. This file finds the
-// command, reads its options and operands by its description, prints help,
-// and checks that the output was written.
+// ilanguage's command line: finds the command, reads its options and
+// operands by its description, prints help, and checks that the output was
+// written. Each system's entry point (posix/main.cpp, win32/main.cpp) hands
+// its arguments here.
 #include "Command.h"
 #include "Output.h"
 #include "SystemFiles.h"
@@ -16,14 +17,21 @@
 
 namespace ilanguage {
 
-static std::vector<Command>& registry() {
-    static std::vector<Command> commands;
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = [] {
+        std::vector<Command> all;
+        AddCheckCommands(all);
+        AddCompareCommands(all);
+        AddFileCommands(all);
+        AddMessageCommands(all);
+        AddNameCommands(all);
+        AddPathCommands(all);
+        AddPathRelCommands(all);
+        AddPoCommands(all);
+        AddPseudoCommands(all);
+        return all;
+    }();
     return commands;
-}
-
-bool RegisterCommand(const Command& command) {
-    registry().push_back(command);
-    return true;
 }
 
 int Usage(const Invocation& invocation, const std::string& message) {
@@ -43,7 +51,7 @@ static int usageError(const std::string& message) {
 }
 
 static std::vector<Command> sortedCommands() {
-    std::vector<Command> commands = registry();
+    std::vector<Command> commands = Commands();
     std::sort(commands.begin(), commands.end(),
               [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
     return commands;
@@ -233,7 +241,7 @@ static Parsed parse(const Command& command, const std::vector<std::string>& args
 // many words its name took goes to words.
 static const Command* findCommand(const std::vector<std::string>& args, std::size_t& words) {
     const Command* best = nullptr;
-    for (const Command& command : registry()) {
+    for (const Command& command : Commands()) {
         std::string name = command.name;
         std::size_t count = 1 + static_cast<std::size_t>(std::count(name.begin(), name.end(), ' '));
         if (count > args.size() || (best != nullptr && count <= words)) continue;
