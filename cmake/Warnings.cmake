@@ -1,6 +1,11 @@
-# Every target of ours builds clean under -Wall -Wextra (and -Werror when ILANGUAGE_WERROR is on).
+# Every target of ours builds clean under these (and -Werror when
+# ILANGUAGE_WERROR is on): -Wall -Wextra, a name that hides another, a
+# conversion that may change a value (a sign change is left to the code's
+# own casts, as g++ leaves it in C++), and in C++ a C-style cast or a class
+# with virtual functions and a destructor that is not.
 function(ilanguage_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${ILANGUAGE_WERROR}>:-Werror>)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion
+    $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast -Wnon-virtual-dtor> $<$<BOOL:${ILANGUAGE_WERROR}>:-Werror>)
 endfunction()
 
 # What every object library of the library's own code gets, in one place:

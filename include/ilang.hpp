@@ -190,10 +190,10 @@ public:
                 s->thrown.keep();
             }
         };
-        c.entry = [](void* ctx, const ilang_char* key, const ilang_char* text, size_t line, int added) -> int {
+        c.entry = [](void* ctx, const ilang_char* key, const ilang_char* value, size_t line, int added) -> int {
             told* s = static_cast<told*>(ctx);
             try {
-                return s->listener->on_entry(key, text, line, added != 0) ? 1 : 0;
+                return s->listener->on_entry(key, value, line, added != 0) ? 1 : 0;
             } catch (...) {
                 s->thrown.keep();
                 return 1;

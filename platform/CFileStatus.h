@@ -18,6 +18,12 @@ struct QEL_MSG_API CFileStatus {
 
 class QEL_MSG_API CFile {
 public:
+// The class library's own names: clang's -Wshadow takes the member
+// "system" for a shadow of the C library's system().
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wshadow"
+#endif
     enum Attribute : BYTE {
         normal = 0x00,
         readOnly = 0x01,  // no write permission bit is set
@@ -27,6 +33,9 @@ public:
         directory = 0x10,
         archive = 0x20,
     };
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
     // True when the path names an existing file or folder; fills status.
     // A null or empty path gives false.

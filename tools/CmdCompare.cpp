@@ -150,7 +150,7 @@ void compareWidths(Compared& at, std::u16string_view base, std::u16string_view t
     long textWidth = widthOf(width, MenuLabel(text));
     long shortcutWidth = widthOf(width, ShortcutPart(text));
     if (baseWidth < 0 || textWidth < 0 || shortcutWidth < 0) return;
-    if (baseWidth > 0 && textWidth > width.maxRatio * static_cast<double>(baseWidth)) {
+    if (baseWidth > 0 && static_cast<double>(textWidth) > width.maxRatio * static_cast<double>(baseWidth)) {
         double ratio = static_cast<double>(textWidth) / static_cast<double>(baseWidth);
         char detail[96];
         std::snprintf(detail, sizeof detail, "%ld px against %ld px in the base (%.2f times)", textWidth, baseWidth, ratio);

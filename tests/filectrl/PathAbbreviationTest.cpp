@@ -286,7 +286,7 @@ TEST_P(AbbreviateWithFreeTypeTest, FirstCandidateWhoseMeasuredWidthFits) {
                 break;
             }
         }
-        EXPECT_TRUE(SameText(c.sequence[expected], abbreviate(c.sequence[0].c_str(), dc, 20, 20 + width)))
+        EXPECT_TRUE(SameText(c.sequence[expected], abbreviate(c.sequence[0].c_str(), dc, 20, static_cast<LONG>(20 + width))))
             << file << " width " << width;
     }
 }

@@ -222,11 +222,11 @@ TEST_F(LoadListenerTest, DecodingReplacementsAreToldAtTheirPlace) {
 TEST_F(LoadListenerTest, LinesAndEntriesAreToldInFileOrder) {
     std::string bytes = "\xEF\xBB\xBF";
     std::vector<std::string> expected;  // L<line> for a line, E<line> for its entry
-    std::size_t line = 0;
+    std::size_t lines = 0;
     auto add = [&](const std::string& text, bool entry) {
         bytes.append(text).append("\n");
-        expected.push_back(Event('L', ++line));
-        if (entry) expected.push_back(Event('E', line));
+        expected.push_back(Event('L', ++lines));
+        if (entry) expected.push_back(Event('E', lines));
     };
     const int comments[] = {63, 70, 129};  // the first entry is the 64th line held
     for (int run = 0; run < 3; ++run) {

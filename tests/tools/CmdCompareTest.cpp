@@ -353,8 +353,8 @@ TEST_F(CmdCompareTest, RealTranslationsAreQuietAndInjectedFaultsAreFound) {
             std::string key = faulty.substr(context + 9, faulty.find('"', context + 9) - context - 9);
             WriteBytes("faulty.po", faulty);
             ASSERT_EQ(into("faulty.txt", {"import", Native("faulty.po")}), 0);
-            CommandRun found = compared("faulty.txt");
-            EXPECT_NE(found.out.find(": " + kind + ": " + key + ": "), std::string::npos) << found.out;
+            CommandRun named = compared("faulty.txt");
+            EXPECT_NE(named.out.find(": " + kind + ": " + key + ": "), std::string::npos) << named.out;
             ASSERT_EQ(into("x.po", {"export", "--po", Native("base.txt"), Native("faulty.txt")}), 0);
             std::vector<std::string> msgfmt = {"msgfmt"};
             msgfmt.insert(msgfmt.end(), peer.begin(), peer.end());
