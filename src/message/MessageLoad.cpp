@@ -10,19 +10,16 @@
 #include "CQelMSGTable.h"
 #include "MessageDecoding.h"
 #include "MessageSyntax.h"
-#include "NativeFile.h"
 #include "UnitBuffer.h"
-#include "filectrl/ByteOrderMark.h"
+#include "UnitReader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <optional>
 
 namespace qelmsg {
 namespace {
 
-constexpr std::size_t kPieceBytes = 256 * 1024;
 // Room past the size the file had when opened, so that its end is read
 // without a buffer more.
 constexpr std::size_t kSlack = 64;
@@ -37,7 +34,6 @@ public:
     void File(const CString& path);
 
 private:
-    bool Open(const CString& path);
     std::size_t FirstCapacity() const noexcept;
     // Readies m_pending for a file of about units units.
     void SortByPartition(std::size_t units);
@@ -45,8 +41,6 @@ private:
     void NewBuffer(std::size_t capacity);
     void Grow() { NewBuffer(std::max({m_capacity * 2, (m_fill - m_scanner->Position()) * 2, kMinUnits})); }
     void Read();
-    void ReadUtf16();
-    void ReadDecoded();
     // Cuts what was read into lines, and takes each.
     void Scan();
     void Take(const ScannedLine& line);
@@ -65,19 +59,13 @@ private:
 
     CQelMSGTable& m_table;
     CQelMSGLoadListener* m_listener;
-    CNativeFile m_file;
-    TEXT_ENCODING m_encoding = TEXT_ENCODING_NONE;
+    UnitReader m_reader;
     std::vector<CUnitBuffer> m_buffers;
     std::vector<std::u16string_view> m_pieces;  // each buffer's lines, in file order
     char16_t* m_units = nullptr;                // the last buffer
     std::size_t m_capacity = 0;
     std::size_t m_fill = 0;
-    std::size_t m_oddByte = 0;  // a UTF-16 file's byte read beyond m_fill
-    std::unique_ptr<unsigned char[]> m_raw;  // bytes of a decoded form not decoded yet
-    std::size_t m_rawFill = 0;
     std::optional<LineScanner> m_scanner;
-    bool m_inputDone = false;
-    bool m_readFailed = false;
     // The entries read, by the table's partition, so that the table takes
     // one partition at a time.
     std::vector<std::vector<CQelMSGTable::Pending>> m_pending;
@@ -93,11 +81,11 @@ private:
 };
 
 void Loading::File(const CString& path) {
-    if (!Open(path)) {
+    if (!m_reader.Open(path)) {
         if (m_listener) m_listener->OnFileSkipped(path, GetLastError());
         return;
     }
-    bool decoded = m_encoding == TEXT_ENCODING_UTF8 || m_encoding == TEXT_ENCODING_UTF32BE;
+    bool decoded = m_reader.Encoding() == TEXT_ENCODING_UTF8 || m_reader.Encoding() == TEXT_ENCODING_UTF32BE;
     if (m_listener && decoded) m_replaced = std::make_unique<Replacements>();
     if (m_listener) m_listener->OnFileStarted(path);
     try {
@@ -111,7 +99,7 @@ void Loading::File(const CString& path) {
         do {
             Read();
             Scan();
-        } while (!m_inputDone && !m_scanner->Ended());
+        } while (!m_reader.Done() && !m_scanner->Ended());
     } catch (...) {
         // What was read before the failure stays in the table.
         Commit();
@@ -120,19 +108,8 @@ void Loading::File(const CString& path) {
     Commit();
 }
 
-bool Loading::Open(const CString& path) {
-    if (!m_file.OpenForRead(path)) return false;
-    // One opening serves the mark and the text, so both come from one file.
-    if (!ReadByteOrderMark(m_file, m_encoding)) return false;
-    return m_encoding != TEXT_ENCODING_NONE || Fail(ERROR_BAD_FORMAT);
-}
-
 std::size_t Loading::FirstCapacity() const noexcept {
-    std::uint64_t mark = m_encoding == TEXT_ENCODING_UTF8 ? 3 : m_encoding == TEXT_ENCODING_UTF32BE ? 4 : 2;
-    std::uint64_t bytes = m_file.GetSize() > mark ? m_file.GetSize() - mark : 0;
-    // The most units the bytes can give: UTF-8 one a byte, the others one for two bytes.
-    std::uint64_t units = m_encoding == TEXT_ENCODING_UTF8 ? bytes : bytes / 2;
-    return static_cast<std::size_t>(std::min<std::uint64_t>(units, SIZE_MAX / 4)) + kSlack;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(m_reader.MostUnits(), SIZE_MAX / 4)) + kSlack;
 }
 
 void Loading::SortByPartition(std::size_t units) {
@@ -146,7 +123,7 @@ void Loading::NewBuffer(std::size_t capacity) {
     std::size_t from = m_scanner ? m_scanner->Position() : 0;
     std::size_t keep = m_fill - from;
     CUnitBuffer fresh = AllocateUnitBuffer(capacity);
-    if (m_units) std::memcpy(fresh.get(), m_units + from, keep * sizeof(char16_t) + m_oddByte);
+    if (m_units) std::memcpy(fresh.get(), m_units + from, keep * sizeof(char16_t));
     m_buffers.reserve(m_buffers.size() + 1);
     m_pieces.reserve(m_pieces.size() + 1);
     // The table's room to keep every buffer, made before entries view them.
@@ -172,63 +149,19 @@ void Loading::NewBuffer(std::size_t capacity) {
 }
 
 void Loading::Read() {
-    if (m_encoding == TEXT_ENCODING_UTF16LE || m_encoding == TEXT_ENCODING_UTF16BE) {
-        ReadUtf16();
-    } else {
-        ReadDecoded();
-    }
-}
-
-void Loading::ReadUtf16() {
-    if ((m_capacity - m_fill) * 2 <= m_oddByte) Grow();
-    std::size_t want = std::min((m_capacity - m_fill) * 2 - m_oddByte, kPieceBytes);
-    std::ptrdiff_t got = m_file.Read(reinterpret_cast<unsigned char*>(m_units + m_fill) + m_oddByte, want);
-    if (got < 0) {
-        m_readFailed = m_inputDone = true;
-        return;
-    }
-    std::size_t bytes = m_oddByte + static_cast<std::size_t>(got);
-    bool bigEndian = m_encoding == TEXT_ENCODING_UTF16BE;
-    if (bigEndian != (std::endian::native == std::endian::big)) SwapUnits(m_units + m_fill, bytes / 2);
-    m_fill += bytes / 2;
-    // A single byte left over at the end is ignored.
-    m_oddByte = bytes % 2;
-    if (static_cast<std::size_t>(got) < want) m_inputDone = true;
-}
-
-void Loading::ReadDecoded() {
-    if (!m_raw) m_raw.reset(new unsigned char[kPieceBytes]);
-    // UTF-8 yields at most one unit a byte and UTF-32 two units for four
-    // bytes, so the bytes read never give more units than there is room for.
-    auto room = [this] { return (m_capacity - m_fill) * (m_encoding == TEXT_ENCODING_UTF8 ? 1 : 2); };
-    if (room() <= m_rawFill + 4) Grow();
-    std::size_t want = std::min(kPieceBytes, room()) - m_rawFill;
-    std::ptrdiff_t got = m_file.Read(m_raw.get() + m_rawFill, want);
-    if (got < 0) {
-        m_readFailed = true;
-        got = 0;
-    }
-    bool final = static_cast<std::size_t>(got) < want;
-    std::size_t have = m_rawFill + static_cast<std::size_t>(got);
-    char16_t* out = m_units + m_fill;
+    if (m_capacity - m_fill < m_reader.LeastRoom()) Grow();
     if (m_replaced) m_replaced->units = m_units;
-    std::size_t used = m_encoding == TEXT_ENCODING_UTF8 ? DecodeUtf8(m_raw.get(), have, final, out, m_replaced.get())
-                                                         : DecodeUtf32BE(m_raw.get(), have, out, m_replaced.get());
-    // A cut sequence waits for the next piece; at the end it is dropped.
-    m_rawFill = final ? 0 : have - used;
-    std::memmove(m_raw.get(), m_raw.get() + used, m_rawFill);
-    m_fill = static_cast<std::size_t>(out - m_units);
-    if (final) m_inputDone = true;
+    m_fill += m_reader.Read(m_units + m_fill, m_capacity - m_fill, m_replaced.get());
 }
 
 void Loading::Scan() {
-    if (m_readFailed) {
+    if (m_reader.Failed()) {
         // A read error cut the last line short: it is not the file's last line.
         std::size_t from = m_scanner->Position();
         std::size_t feed = Units(from, m_fill - from).rfind(u'\n');
         m_fill = feed == std::u16string_view::npos ? from : from + feed + 1;
     }
-    m_scanner->Extend(m_fill, m_inputDone);
+    m_scanner->Extend(m_fill, m_reader.Done());
     ScannedLine line;
     while (m_scanner->Next(line)) {
         if (m_listener) {
@@ -266,10 +199,7 @@ void Loading::Take(const ScannedLine& line) {
          hash, m_entries++, line.reference});
 }
 
-bool Loading::TextGoesOn(std::size_t at) {
-    unsigned char next = 0;
-    return at + 1 < m_fill || m_rawFill > 0 || (!m_inputDone && m_file.Read(&next, 1) == 1);
-}
+bool Loading::TextGoesOn(std::size_t at) { return at + 1 < m_fill || m_reader.MoreBytes(); }
 
 std::vector<std::size_t>& Loading::ReplacedIn(const ScannedLine& line) {
     m_facts.replaced.clear();

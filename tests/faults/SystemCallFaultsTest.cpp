@@ -217,6 +217,34 @@ TEST_F(SystemCallFaultsTest, Load) {
         });
 }
 
+// The stream under a failing call gives the file's first lines, each whole
+// (a line a read error cut short is not given), and then no more.
+TEST_F(SystemCallFaultsTest, StreamGivesWholeLinesUntilTheFailure) {
+    std::vector<std::u16string> lines;
+    std::u16string text;
+    for (int i = 0; i < 30000; ++i) {
+        lines.push_back(u"line " + std::u16string(CString::FromUtf8(std::to_string(i)).View()));
+        text += lines.back() + u"\n";
+    }
+    WriteUtf16("lines.txt", text);
+    ForEachFault<std::vector<std::u16string>>(
+        [] {},
+        [&] {
+            std::vector<std::u16string> read;
+            CQelMSGTextStream stream;
+            if (!stream.Open(Path("lines.txt"))) return read;
+            for (std::u16string_view line; stream.ReadLine(line);) read.emplace_back(line);
+            return read;
+        },
+        [&](const std::vector<std::u16string>& read, const Fault& fault) {
+            ASSERT_LE(read.size(), lines.size());
+            EXPECT_TRUE(std::equal(read.begin(), read.end(), lines.begin())) << "a line given is not the file's";
+            if (fault.IsRetried()) {
+                EXPECT_EQ(read.size(), lines.size());
+            }
+        });
+}
+
 // A file that grows after it is opened is read to its end: the reader's
 // buffer, sized by the file's size at the opening, is followed by more.
 TEST_F(SystemCallFaultsTest, LoadReadsAFileThatGrowsWhileItIsRead) {

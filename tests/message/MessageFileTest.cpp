@@ -5,7 +5,10 @@
 #include "PosixFiles.h"
 #endif
 
+#include "MessageModel.h"
+
 #include <filesystem>
+#include <random>
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
@@ -172,6 +175,78 @@ TEST_F(MessageFileTest, ReadLineGivesTheLinesThenFails) {
     EXPECT_FALSE(static_cast<bool>(m_parser.GetLine(stream, line)));
     EXPECT_TRUE(line.IsEmpty());
     EXPECT_FALSE(static_cast<bool>(m_parser.GetLine(stream, line)));
+}
+
+// The stream gives the lines as the rules cut them, as Load reads them: a
+// line feed ends each, a NUL cuts it, a U+FFFF ends the text (no line after
+// it, nor an empty one it starts), in every encoding, with lines shorter and
+// longer than a piece and than the stream's first buffer.
+TEST_F(MessageFileTest, TheStreamGivesTheLinesAsTheRulesCutThem) {
+    std::vector<std::u16string> texts = {
+        u"one\r\n\r\nt\0wo\nlast"s,
+        u"",
+        u"\n",
+        u"a\n\uFFFF\nb",
+        u"a\uFFFFb\nc",
+        u"\0\n\0"s,
+        std::u16string(70000, u'x') + u"\n" + std::u16string(300000, u'y') + u"\0tail\n"s + u"z",
+        u"k\0"s + std::u16string(600000, u'\0') + u"\nnext\n",
+        u"k\0"s + std::u16string(600000, u'z') + u"\nnext",
+    };
+    std::mt19937 random(7);
+    for (int i = 0; i < 40; ++i) {
+        std::vector<std::uint8_t> bytes(random() % 4000);
+        for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+        texts.push_back(messagemodel::Lines(bytes.data(), bytes.size()));
+    }
+    auto utf16 = [](std::u16string_view text, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t c : text) {
+            char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    auto utf8 = [](std::u16string_view text) {
+        std::string bytes = "\xEF\xBB\xBF";
+        for (char16_t c : text) {  // the texts hold no surrogates
+            if (c < 0x80) {
+                bytes += static_cast<char>(c);
+            } else if (c < 0x800) {
+                bytes += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+            } else {
+                bytes += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                          static_cast<char>(0x80 | (c & 0x3F))};
+            }
+        }
+        return bytes;
+    };
+    auto utf32 = [](std::u16string_view text) { return messagetest::Utf32BE(std::u32string(text.begin(), text.end())); };
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        std::u16string_view text = texts[t];
+        std::vector<std::u16string> expected;
+        std::u16string_view rest = text.substr(0, text.find(u'\uFFFF'));
+        for (;;) {
+            std::size_t feed = rest.find(u'\n');
+            if (feed == std::u16string_view::npos && rest.empty()) break;
+            std::u16string_view raw = rest.substr(0, feed);
+            expected.emplace_back(raw.substr(0, raw.find(u'\0')));
+            if (feed == std::u16string_view::npos) break;
+            rest.remove_prefix(feed + 1);
+        }
+        const EncodedCase cases[] = {
+            {"UTF-16 LE", utf16(text, false)}, {"UTF-16 BE", utf16(text, true)}, {"UTF-8", utf8(text)},
+            {"UTF-32 BE", utf32(text)}};
+        for (const EncodedCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", text " + std::to_string(t));
+            WriteBytes("stream.txt", c.bytes);
+            CQelMSGTextStream stream;
+            ASSERT_TRUE(stream.Open(Path("stream.txt")));
+            std::vector<std::u16string> read;
+            for (std::u16string_view line; stream.ReadLine(line);) read.emplace_back(line);
+            EXPECT_TRUE(read == expected) << read.size() << " lines, " << expected.size() << " expected";
+        }
+    }
 }
 
 TEST_F(MessageFileTest, StreamRefusesWhatIsNotAMarkedRegularFile) {
