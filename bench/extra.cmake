@@ -28,3 +28,8 @@ if(ILANGUAGE_BUILD_TESTS)
     set_tests_properties(bench_smoke_${name} PROPERTIES ENVIRONMENT ILANGUAGE_BENCH_SMOKE=1 TIMEOUT 300)
   endforeach()
 endif()
+
+# A host's start-up beside the machine's limit, a process a round (bench/startup-run).
+add_executable(startup startup.cpp)
+target_link_libraries(startup PRIVATE ilanguage_bench_support)
+ilanguage_warnings(startup)

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -46,7 +45,6 @@ constexpr SystemCallTable g_defaultSystemCalls = {
     .lgetxattr = ::lgetxattr,
     .fsetxattr = ::fsetxattr,
     .getrandom = ::getrandom,
-    .madvise = ::madvise,
 };
 
 // Constant-initialised, so that it is ready before any other static object

@@ -44,7 +44,6 @@ struct SystemCallTable {
     ssize_t (*lgetxattr)(const char* path, const char* name, void* value, std::size_t size);
     int (*fsetxattr)(int fd, const char* name, const void* value, std::size_t size, int flags);
     ssize_t (*getrandom)(void* buffer, std::size_t size, unsigned flags);
-    int (*madvise)(void* start, std::size_t size, int advice);
 };
 
 // The calls in use; starts as the system's own.

@@ -86,7 +86,6 @@ public:
         install.operator()<&SystemCallTable::lgetxattr>("lgetxattr");
         install.operator()<&SystemCallTable::fsetxattr>("fsetxattr");
         install.operator()<&SystemCallTable::getrandom>("getrandom");
-        install.operator()<&SystemCallTable::madvise>("madvise");
         SetHooked(hooked, sizeof(SystemCallTable));
     }
     ~CSystemCallFaults() { g_systemCalls = g_defaultSystemCalls; }

@@ -202,6 +202,20 @@ TEST_F(CmdCompareReportTest, TheReportNeedsAFontFileAndAWritablePlace) {
               std::string::npos)
         << page.substr(0, 4000);
     EXPECT_NE(page.find("class=\"box\" x=\"2\" y=\"2\" width=\"20\""), std::string::npos);
+
+    // Two translations: a section each, in their order, and a summary row each.
+    WriteUtf16("tr2.txt", u"OK = \"OK\"\n");
+    CommandRun two = RunIlanguage({"compare", "--font", "default", "--html", Native("two.html"), Native("base.txt"),
+                                   Native("tr.txt"), Native("tr2.txt")});
+    EXPECT_EQ(two.status, 0) << two.err;
+    std::string both = ReadBytes("two.html");
+    std::size_t first = both.find("<section class=\"translation\" data-file=\"" + Native("tr.txt") + "\"");
+    std::size_t second = both.find("<section class=\"translation\" data-file=\"" + Native("tr2.txt") + "\"");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_LT(first, second);
+    EXPECT_NE(both.find("<tr><td>" + Native("tr2.txt") + "</td><td class=\"count\" data-kind=\"compared\">1</td>"),
+              std::string::npos);
 }
 
 // The drawing: the widths the measurement gives, right-to-left text right

@@ -1,0 +1,132 @@
+// startup: what a host pays for its texts, each run a process of its own:
+// the first Load of a process, or the limit beside it (the file read into a
+// fresh buffer and one pass over it for line feeds); in one process, a
+// reload (Clear, then Load) or the limit's read into a buffer it reuses.
+// Prints the time in microseconds and the resident and heap bytes after.
+// bench/startup-run runs them side by side.
+#include "BenchSupport.h"
+
+#include "CQelMSGParser.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double microsecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// Resident bytes of the process, as the kernel counts its pages.
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The limit: the whole file into buffer (grown to its size), then its line feeds counted.
+std::size_t readAndCount(const char* path, std::unique_ptr<char16_t[]>& buffer, std::size_t& capacity) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    bench::Require(fd >= 0, std::string("cannot open ") + path);
+    struct stat facts {};
+    ::fstat(fd, &facts);
+    auto bytes = static_cast<std::size_t>(facts.st_size);
+    std::size_t units = bytes / 2;
+    if (units > capacity) {
+        buffer.reset(new char16_t[units]);  // not zeroed: the read touches each page first
+        capacity = units;
+    }
+    std::size_t done = 0;
+    auto* out = reinterpret_cast<char*>(buffer.get());
+    while (done < units * 2) {
+        ssize_t got = ::read(fd, out + done, units * 2 - done);
+        bench::Require(got > 0, "read failed");
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return static_cast<std::size_t>(std::count(buffer.get(), buffer.get() + units, u'\n'));
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void print(double microseconds, std::size_t count) {
+    std::printf("us=%.0f rss=%ld heap=%zu count=%zu\n", microseconds, residentBytes(), bench::HeapInUse(), count);
+}
+
+// Loads the registered file; whether the table then holds entries.
+std::size_t loadInto(CQelMSGParser& parser) {
+    bench::Require(parser.Load(), "Load failed");
+    return parser.IsEmptyMap() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: startup load|read FILE | startup reload|reread FILE ROUNDS\n");
+        return 2;
+    }
+    std::string mode = argv[1];
+    const char* file = argv[2];
+    int rounds = argc > 3 ? std::atoi(argv[3]) : 1;
+    CString path = CString::FromUtf8(file);
+    if (mode == "load" || mode == "reload") {
+        CQelMSGParser parser;
+        parser.AddPath(path);
+        Clock::time_point start = Clock::now();
+        std::size_t loaded = loadInto(parser);
+        double first = microsecondsSince(start);
+        if (mode == "load") {
+            print(first, loaded);
+            return 0;
+        }
+        std::vector<double> times;
+        for (int i = 0; i < rounds; ++i) {
+            start = Clock::now();
+            parser.Clear();
+            parser.AddPath(path);
+            loaded = loadInto(parser);
+            times.push_back(microsecondsSince(start));
+        }
+        print(median(times), loaded);
+        return 0;
+    }
+    if (mode == "read" || mode == "reread") {
+        std::unique_ptr<char16_t[]> buffer;
+        std::size_t capacity = 0;
+        Clock::time_point start = Clock::now();
+        std::size_t lines = readAndCount(file, buffer, capacity);
+        double first = microsecondsSince(start);
+        if (mode == "read") {
+            print(first, lines);
+            return 0;
+        }
+        std::vector<double> times;
+        for (int i = 0; i < rounds; ++i) {
+            start = Clock::now();
+            lines = readAndCount(file, buffer, capacity);
+            times.push_back(microsecondsSince(start));
+        }
+        print(median(times), lines);
+        return 0;
+    }
+    std::fprintf(stderr, "startup: unknown mode %s\n", mode.c_str());
+    return 2;
+}
