@@ -176,7 +176,7 @@ unsigned CQelMSGTable::PartitionBitsFor(std::size_t more) const noexcept {
     return std::max(m_partitionBits, partitionBitsFor(m_count + more));
 }
 
-std::size_t CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPartition, unsigned bits,
+std::size_t CQelMSGTable::AddFile(const PendingPartitions& byPartition, unsigned bits,
                                   const std::vector<std::u16string_view>& units) {
     std::size_t before = m_count;
     if (bits > m_partitionBits) Repartition(bits);
@@ -190,7 +190,7 @@ std::size_t CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPar
     std::vector<std::vector<bool>> present(byPartition.size());
     for (std::size_t p = 0; p < byPartition.size(); ++p) {
         Partition& part = m_partitions[p];
-        const std::vector<Pending>& entries = byPartition[p];
+        const std::pmr::vector<Pending>& entries = byPartition[p];
         std::size_t adding = entries.size();
         if (part.count > 0 && part.count + adding > std::size_t{part.groups} * kGroupFill) {
             present[p].resize(entries.size());
@@ -217,7 +217,7 @@ std::size_t CQelMSGTable::AddFile(const std::vector<std::vector<Pending>>& byPar
     // One partition at a time, while it sits in the cache.
     for (std::size_t p = 0; p < byPartition.size(); ++p) {
         Partition& part = m_partitions[p];
-        const std::vector<Pending>& entries = byPartition[p];
+        const std::pmr::vector<Pending>& entries = byPartition[p];
         for (std::size_t k = 0; k < entries.size(); ++k) {
             if (!present[p].empty() && present[p][k]) continue;
             const Pending& e = entries[k];

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
         std::uint32_t index;
         bool reference;
     };
+    // A file's entries by partition, as a reader gathers them: in storage of
+    // the reader's own, which it hands back whole when the file is in.
+    using PendingPartitions = std::vector<std::pmr::vector<Pending>>;
     // How many bits of the hash choose a partition once more entries are
     // added; a reader sorts a file's entries by them as it reads.
     unsigned PartitionBitsFor(std::size_t more) const noexcept;
@@ -58,8 +62,8 @@ public:
     // that point. units: where the file's units are, in file order, so that
     // the order of two keys is known. Returns how many entries were added;
     // nothing is added when it throws.
-    std::size_t AddFile(const std::vector<std::vector<Pending>>& byPartition, unsigned bits,
-                 const std::vector<std::u16string_view>& units);
+    std::size_t AddFile(const PendingPartitions& byPartition, unsigned bits,
+                        const std::vector<std::u16string_view>& units);
 
     // One entry at a time, for a listener told of each: added false when the
     // key was there. The views stay valid until Clear.

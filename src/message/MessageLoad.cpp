@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory_resource>
 #include <optional>
 
 namespace qelmsg {
@@ -67,8 +68,11 @@ private:
     std::size_t m_fill = 0;
     std::optional<LineScanner> m_scanner;
     // The entries read, by the table's partition, so that the table takes
-    // one partition at a time.
-    std::vector<std::vector<CQelMSGTable::Pending>> m_pending;
+    // one partition at a time; in one block of their own made for the file's
+    // size, which goes back whole (to the system, for a block this large)
+    // when the file is in, instead of staying in the heap's pages.
+    std::optional<std::pmr::monotonic_buffer_resource> m_staging;
+    CQelMSGTable::PendingPartitions m_pending;
     unsigned m_partitionBits = 0;
     std::uint32_t m_entries = 0;
     std::size_t m_added = 0;  // entries the table took from this file
@@ -115,8 +119,15 @@ std::size_t Loading::FirstCapacity() const noexcept {
 void Loading::SortByPartition(std::size_t units) {
     std::size_t entries = units / kUnitsPerLine;
     m_partitionBits = m_table.PartitionBitsFor(entries);
-    m_pending.resize(std::size_t{1} << m_partitionBits);
-    for (auto& part : m_pending) part.reserve(entries / m_pending.size() + entries / m_pending.size() / 4 + 16);
+    std::size_t parts = std::size_t{1} << m_partitionBits;
+    std::size_t each = entries / parts + entries / parts / 4 + 16;
+    m_staging.emplace(parts * each * sizeof(CQelMSGTable::Pending) + 4096);
+    m_pending.clear();
+    m_pending.reserve(parts);
+    for (std::size_t p = 0; p < parts; ++p) {
+        m_pending.emplace_back(&*m_staging);
+        m_pending.back().reserve(each);
+    }
 }
 
 void Loading::NewBuffer(std::size_t capacity) {
