@@ -1,5 +1,5 @@
 // Message files that are not what they seem: a folder, a FIFO, a link loop,
-// an unreadable file, files cut inside a unit, a huge line, millions of
+// an unreadable file, a huge line, millions of
 // comment lines, keys crafted to collide, a text named by every line. Load
 // skips or reads each as documented, always returns true, never blocks, takes
 // time in line with the file and needs no more memory than a small multiple of it.
@@ -52,13 +52,6 @@ protected:
         parser.AddPath(Path("good.txt"));
         return parser.Load() && OnlyGoodKeyLoaded(parser);
     }
-    // Writes units as UTF-16 LE after the mark, less the last `drop` bytes.
-    void WriteCut(const std::string& name, std::u16string_view units, std::size_t drop) {
-        std::string bytes = "\xFF\xFE";
-        for (char16_t c : units) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-        bytes.resize(bytes.size() - drop);
-        WriteBytes(name, bytes);
-    }
     // Peak memory of loading name alone, in a child; the child checks the
     // table with `check` and reports the growth in kB.
     long LoadedInChildKb(const std::string& name, bool (*check)(CQelMSGParser&)) {
@@ -101,35 +94,6 @@ TEST_F(MessageFileFaultsTest, UnreadableFileIsSkipped) {
         std::chrono::seconds(20));
     EXPECT_TRUE(child.finished);
     EXPECT_EQ(child.exitCode, 0) << "2: could not become nobody, 3: the file stayed readable, 1: wrong table";
-}
-
-// A byte left over at the end is ignored; a lone surrogate is one more unit.
-TEST_F(MessageFileFaultsTest, FileCutInsideAUnitOrASurrogatePair) {
-    struct Case {
-        const char* what;
-        std::u16string_view units;
-        std::size_t dropBytes;
-        std::u16string_view key;
-        std::u16string expected;
-    } cases[] = {
-        // The closing quote loses its high byte, so the last unit is the c,
-        // which the quoted form drops.
-        {"inside a unit", u"CUT = \"abc\"", 1, u"CUT", u"ab"},
-        {"inside a unit, last of several lines", u"A = \"1\"\nCUT = \"abc\"", 1, u"CUT", u"ab"},
-        {"after a high surrogate", u"CUT = \"ab\xD83D", 0, u"CUT", u"ab"},
-        {"after a high surrogate, reference", u"CUT = ab\xD83D", 0, u"CUT",
-         std::u16string(u"ab\xD83D") + std::u16string(kUnregistered)},
-        {"inside the low surrogate", u"CUT = ab\xD83D\xDE00", 1, u"CUT",
-         std::u16string(u"ab\xD83D") + std::u16string(kUnregistered)},
-        {"inside the low surrogate, quoted", u"CUT = \"ab\xD83D\xDE00", 1, u"CUT", u"ab"},
-    };
-    for (const Case& c : cases) {
-        WriteCut("cut.txt", c.units, c.dropBytes);
-        CQelMSGParser parser;
-        parser.AddPath(Path("cut.txt"));
-        EXPECT_TRUE(parser.Load()) << c.what;
-        EXPECT_TRUE(SameText(c.expected, parser.GetValue(CString(c.key)))) << c.what;
-    }
 }
 
 // 200 MB: one key and a text of about 100 million units.

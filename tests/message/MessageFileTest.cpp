@@ -67,6 +67,38 @@ TEST_F(MessageFileTest, OddByteAtTheEndIsIgnored) {
     EXPECT_EQ(Count(), 1);
 }
 
+// A byte left over at the end is ignored; a lone surrogate is one more unit.
+TEST_F(MessageFileTest, FileCutInsideAUnitOrASurrogatePair) {
+    struct Case {
+        const char* what;
+        std::u16string_view units;
+        std::size_t dropBytes;
+        std::u16string_view key;
+        std::u16string expected;
+    } cases[] = {
+        // The closing quote loses its high byte, so the last unit is the c,
+        // which the quoted form drops.
+        {"inside a unit", u"CUT = \"abc\"", 1, u"CUT", u"ab"},
+        {"inside a unit, last of several lines", u"A = \"1\"\nCUT = \"abc\"", 1, u"CUT", u"ab"},
+        {"after a high surrogate", u"CUT = \"ab\xD83D", 0, u"CUT", u"ab"},
+        {"after a high surrogate, reference", u"CUT = ab\xD83D", 0, u"CUT",
+         std::u16string(u"ab\xD83D") + std::u16string(messagetest::kUnregistered)},
+        {"inside the low surrogate", u"CUT = ab\xD83D\xDE00", 1, u"CUT",
+         std::u16string(u"ab\xD83D") + std::u16string(messagetest::kUnregistered)},
+        {"inside the low surrogate, quoted", u"CUT = \"ab\xD83D\xDE00", 1, u"CUT", u"ab"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t u : c.units) bytes += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        bytes.resize(bytes.size() - c.dropBytes);
+        WriteBytes("cut.txt", bytes);
+        CQelMSGParser parser;
+        parser.AddPath(Path("cut.txt"));
+        EXPECT_TRUE(parser.Load()) << c.what;
+        EXPECT_TRUE(testsupport::SameText(c.expected, parser.GetValue(CString(c.key)))) << c.what;
+    }
+}
+
 TEST_F(MessageFileTest, LongLinesAreReadWhole) {
     std::u16string longText(5000, u'x');
     longText[2500] = u'가';
