@@ -2,17 +2,20 @@
 // the first Load of a process, or the limit beside it (the file read into a
 // fresh buffer and one pass over it for line feeds); in one process, a
 // reload (Clear, then Load) or the limit's read into a buffer it reuses.
-// Prints the time in microseconds and the resident and heap bytes after.
-// bench/startup-run runs them side by side.
+// Beside them, a mapped peer: GNU gettext's first text from a .mo that msgfmt
+// compiled. Prints the time in microseconds and the resident and heap bytes
+// after. bench/startup-run runs them side by side.
 #include "BenchSupport.h"
 
 #include "CQelMSGParser.h"
 
 #include <fcntl.h>
+#include <libintl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -80,8 +83,22 @@ std::size_t loadInto(CQelMSGParser& parser) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: startup load|read FILE | startup reload|reread FILE ROUNDS\n");
+        std::fprintf(stderr, "usage: startup load|read FILE | startup reload|reread FILE ROUNDS | startup gettext DIR KEY\n"
+                             "(gettext reads DIR/C.UTF-8/LC_MESSAGES/messages.mo)\n");
         return 2;
+    }
+    if (std::string(argv[1]) == "gettext" && argc == 4) {
+        // A locale other than C, so that glibc looks the key up; the
+        // catalogue is found under its name.
+        Clock::time_point start = Clock::now();
+        bench::Require(std::setlocale(LC_ALL, "C.UTF-8") != nullptr, "no C.UTF-8 locale");
+        bindtextdomain("messages", argv[2]);
+        textdomain("messages");
+        const char* text = gettext(argv[3]);
+        double first = microsecondsSince(start);
+        bench::Require(text != argv[3], std::string("gettext: no text for ") + argv[3]);
+        print(first, 1);
+        return 0;
     }
     std::string mode = argv[1];
     const char* file = argv[2];
