@@ -17,9 +17,9 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
-#include <map>
 #include <future>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>

@@ -126,7 +126,9 @@ constexpr const char* kScript = R"((function () {
   search.addEventListener('input', apply);
   // A link may name the key searched for: report.html#key=MENU_FILE
   var named = /^#key=(.*)$/.exec(location.hash);
-  if (named) search.value = decodeURIComponent(named[1]);
+  if (named) {
+    try { search.value = decodeURIComponent(named[1]); } catch (e) { search.value = named[1]; }
+  }
   apply();
   var zoom = document.getElementById('zoom');
   function scale() { document.body.style.setProperty('--zoom', zoom.value); }
