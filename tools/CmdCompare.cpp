@@ -423,14 +423,17 @@ int compareWithReport(const Invocation& invocation, const CompareRules& rules, W
     std::unique_ptr<TextDrawing> drawing = TextDrawing::Open(font == "default" ? "" : font, pixels);
     if (!drawing) return Fail(invocation, "cannot draw with the font " + font);
     CompareReport page(*drawing, {font, pixels, width.maxWidth}, invocation.operands[0]);
+    std::size_t sections = 0;
     int status = compareAll(invocation, rules, &width,
                             [&](const std::string& file, const MessageFile& base, const MessageFile& translation,
                                 const std::deque<Finding>& findings) {
                                 std::map<std::string, std::size_t> counts;
                                 for (const Finding& f : findings) ++counts[f.kind];
                                 page.AddSection(file, reportEntries(base, translation, findings, width), counts);
+                                ++sections;
                             });
-    if (status == 2) return status;
+    // A file that could not be read ended the comparison: no page of part of it.
+    if (sections + 1 < invocation.operands.size()) return status;
     if (!page.Write(report)) return Fail(invocation, "cannot write the report " + report);
     return status;
 }

@@ -121,7 +121,8 @@ void Loading::SortByPartition(std::size_t units) {
     m_partitionBits = m_table.PartitionBitsFor(entries);
     std::size_t parts = std::size_t{1} << m_partitionBits;
     std::size_t each = entries / parts + entries / parts / 4 + 16;
-    m_staging.emplace(parts * each * sizeof(CQelMSGTable::Pending) + 4096);
+    // From operator new, whatever default resource a host has set.
+    m_staging.emplace(parts * each * sizeof(CQelMSGTable::Pending) + 4096, std::pmr::new_delete_resource());
     m_pending.clear();
     m_pending.reserve(parts);
     for (std::size_t p = 0; p < parts; ++p) {

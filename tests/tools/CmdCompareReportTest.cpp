@@ -186,6 +186,11 @@ TEST_F(CmdCompareReportTest, TheReportNeedsAFontFileAndAWritablePlace) {
         {{"--font", "default", "--html", Native("none/r.html")}, 1, "cannot write the report"},
         {{"--max-width", "20", "--html", Native("r.html")}, 0, nullptr},
     };
+    // A translation that cannot be read: compare's failure, and no page.
+    CommandRun unread = RunIlanguage({"compare", "--font", "default", "--html", Native("none.html"), Native("base.txt"),
+                                      Native("missing.txt")});
+    EXPECT_EQ(unread.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "none.html"));
     for (const Case& c : cases) {
         std::vector<std::string> args = {"compare"};
         args.insert(args.end(), c.options.begin(), c.options.end());
