@@ -34,8 +34,9 @@ std::string RandomBytes(std::size_t size) {
 
 class FileOperationFaultsTest : public faults::FaultsTest {};
 
-struct CopyOutcome {
-    bool copied;
+// What a call gave, and the last error it left.
+struct Done {
+    bool done;
     DWORD error;
 };
 
@@ -60,7 +61,7 @@ TEST_F(FileOperationFaultsTest, CopyFileW) {
         SCOPED_TRACE(std::string(c.source) + (c.replacing ? " onto an old file" : " to a new file"));
         CString source = Path(c.source);
         CString destination = Path("out/copy");
-        ForEachFault<CopyOutcome>(
+        ForEachFault<Done>(
             [&] {
                 ResetFolder("out");
                 if (c.replacing) WriteBytes("out/copy", old);
@@ -68,13 +69,13 @@ TEST_F(FileOperationFaultsTest, CopyFileW) {
             [&] {
                 SetLastError(0);
                 bool copied = CQelMSGFileCtrl::CopyFileW(source, destination);
-                return CopyOutcome {copied, GetLastError()};
+                return Done{copied, GetLastError()};
             },
-            [&](const CopyOutcome& outcome, const Fault& fault) {
+            [&](const Done& outcome, const Fault& fault) {
                 EXPECT_EQ(ReadBytes(c.source), c.bytes) << "the source changed";
-                EXPECT_EQ(NamesIn(m_dir / "out"), (c.replacing || outcome.copied ? std::set<std::string> {"copy"}
+                EXPECT_EQ(NamesIn(m_dir / "out"), (c.replacing || outcome.done ? std::set<std::string> {"copy"}
                                                                                   : std::set<std::string> {}));
-                if (outcome.copied) {
+                if (outcome.done) {
                     EXPECT_EQ(ReadBytes("out/copy"), c.bytes) << "a copy reported done is not the source";
                 } else {
                     EXPECT_NE(outcome.error, 0u) << "a failure without a reason";
@@ -83,7 +84,7 @@ TEST_F(FileOperationFaultsTest, CopyFileW) {
                     }
                 }
                 if (fault.IsRetried()) {
-                    EXPECT_TRUE(outcome.copied);
+                    EXPECT_TRUE(outcome.done);
                 }
             });
     }
@@ -180,14 +181,22 @@ TEST_F(FileOperationFaultsTest, MakeDirectory) {
     for (bool exists : {false, true}) {
         SCOPED_TRACE(exists ? "an existing folder" : "a new folder");
         CString folder = Path("parent/made\\");
-        ForEachFault<bool>(
+        ForEachFault<Done>(
             [&] {
                 ResetFolder("parent");
                 if (exists) fs::create_directory(m_dir / "parent/made");
             },
-            [&] { return CQelMSGFileCtrl::MakeDirectory(folder); },
-            [&](const bool& made, const Fault& fault) {
+            [&] {
+                SetLastError(0);
+                bool made = CQelMSGFileCtrl::MakeDirectory(folder);
+                return Done{made, GetLastError()};
+            },
+            [&](const Done& outcome, const Fault& fault) {
+                bool made = outcome.done;
                 EXPECT_EQ(made, fs::is_directory(m_dir / "parent/made")) << "the result is not what is there";
+                if (!made) {
+                    EXPECT_NE(outcome.error, 0u) << "a failure without a reason";
+                }
                 EXPECT_EQ(NamesIn(m_dir / "parent"),
                           (made || exists ? std::set<std::string> {"made"} : std::set<std::string> {}));
                 if (exists || fault.IsRetried()) {
