@@ -7,23 +7,24 @@
 #include "MessageFile.h"
 #include "MessageText.h"
 #include "Output.h"
+#include "SystemFiles.h"
 #include "Utf16.h"
 
 #include <gettext-po.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // libgettextpo 0.21 never frees the msgctxt that po_message_set_msgctxt or
@@ -35,7 +36,9 @@
 #  endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(ILANGUAGE_LEAK_CHECKED)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo.so\n"; }
+// With the fast unwinder its frames (no frame pointers) end at vasprintf,
+// which nothing of ours calls: the reasons its format checks make.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo.so\nleak:__vasprintf_internal\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
@@ -47,11 +50,14 @@ namespace {
 // the command, since the library does not expect the handler to return.
 // Its warnings are of the header's fields, which a message file does not keep.
 std::vector<std::string> g_poErrors;
+// The name libgettextpo reads a PO file by, and the file's own name.
+std::pair<std::string, std::string> g_readAs;
 
 void poError(int severity, po_message_t, const char* file, std::size_t line, std::size_t, int,
              const char* text) {
     if (severity == PO_SEVERITY_WARNING) return;
     std::string message = file != nullptr ? std::string(file) : "ilanguage";
+    if (file != nullptr && message == g_readAs.first) message = g_readAs.second;
     if (file != nullptr) message = ShownFileName(message);  // "-" for the copy of standard input
     if (file != nullptr && line != static_cast<std::size_t>(-1)) message.append(":").append(std::to_string(line));
     message.append(": error: ").append(text);
@@ -80,27 +86,6 @@ struct PoFile {
     }
 };
 
-// A file of the command's own, in a folder only it can use, both removed
-// when done: libgettextpo reads and writes files by name, and the
-// command's output goes through Print.
-struct ScratchFile {
-    std::string folder;
-    std::string path;
-    ScratchFile() {
-        const char* base = std::getenv("TMPDIR");
-        folder = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/ilanguage-po-XXXXXX";
-        if (::mkdtemp(folder.data()) == nullptr) folder.clear();
-        else path = folder + "/file";
-    }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-    ~ScratchFile() {
-        if (folder.empty()) return;
-        ::unlink(path.c_str());
-        ::rmdir(folder.c_str());
-    }
-};
-
 // A file name as the PO file shows it: a control character in it would end
 // the header's field or the reference comment, and start PO text of its own.
 std::string shownName(const std::string& name) {
@@ -114,15 +99,17 @@ std::string shownName(const std::string& name) {
 // The header msgfmt --check wants, its date the newest file's time, so the
 // same files give the same PO file.
 std::string headerFor(const std::string& base, const std::vector<std::string>& files, const std::string& language) {
-    std::time_t newest = 0;
-    for (const std::string& file : files) {
-        struct stat info {};
-        if (::stat(file.c_str(), &info) == 0 && info.st_mtime > newest) newest = info.st_mtime;
-    }
+    std::int64_t newest = 0;
+    for (const std::string& file : files) newest = std::max(newest, LastChangeTime(file));
+    // The civil date of a count of seconds, on every system's calendar alike.
+    std::chrono::sys_seconds when{std::chrono::seconds(newest)};
+    std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(when);
+    std::chrono::year_month_day civil{day};
+    std::chrono::hh_mm_ss<std::chrono::seconds> time{when - day};
     char date[32];
-    std::tm utc{};
-    ::gmtime_r(&newest, &utc);
-    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M+0000", &utc);
+    std::snprintf(date, sizeof date, "%04d-%02u-%02u %02d:%02d+0000", static_cast<int>(civil.year()),
+                  static_cast<unsigned>(civil.month()), static_cast<unsigned>(civil.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()));
     std::string header = "Project-Id-Version: ";
     header.append(shownName(base)).append("\n");
     header.append("PO-Revision-Date: ").append(date).append("\n");
@@ -215,12 +202,13 @@ int runExport(const Invocation& invocation) {
         po_message_insert(at, message);
     }
     po_message_iterator_free(at);
-    ScratchFile scratch;
-    if (scratch.path.empty()) return Fail(invocation, "cannot make a temporary file");
-    if (po_file_write(po.file, scratch.path.c_str(), &g_handler) == nullptr || !g_poErrors.empty()) {
+    // libgettextpo writes files by name; the command's output goes through Print.
+    NamedScratchFile scratch;
+    if (scratch.Name().empty()) return Fail(invocation, "cannot make a temporary file");
+    if (po_file_write(po.file, scratch.Name().c_str(), &g_handler) == nullptr || !g_poErrors.empty()) {
         return Fail(invocation, "cannot write the PO file");
     }
-    std::ifstream written(scratch.path, std::ios::binary);
+    std::ifstream written(scratch.Name(), std::ios::binary);  // plain ASCII on Windows
     Print(std::string(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()));
     return lossy > 0 ? 1 : 0;
 }
@@ -334,25 +322,20 @@ bool isUtf8(const char* text) {
     return true;
 }
 
-// Whether libgettextpo may read the PO file by this name: not a FIFO, which
-// would block it for ever, nor a folder or device. A missing file is
-// libgettextpo's to report.
-bool readableAsPo(const std::string& name) {
-    struct stat info {};
-    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (fd >= 0) ::close(fd);
-    return regular || fd < 0;
-}
-
 int runImport(const Invocation& invocation) {
     const std::string& poFile = invocation.operands[0];
     std::string source = ReadableFile(poFile);
     if (source.empty()) return Fail(invocation, "cannot copy standard input into a temporary file in TMPDIR (or /tmp)");
-    if (!readableAsPo(source)) {
+    // Not a FIFO, which would block libgettextpo for ever, nor a folder or
+    // device; a missing file is libgettextpo's to report.
+    if (!IsRegularOrMissing(source)) {
         return Fail(invocation, "cannot read " + poFile + ": it is a folder or a special file (use - for a pipe)");
     }
-    PoFile po(po_file_read(source.c_str(), &g_handler));
+    NamedScratchFile copy;
+    std::string readable = NameForFopen(source, copy);
+    if (readable.empty()) return Fail(invocation, "cannot copy " + poFile + " into a temporary file");
+    g_readAs = {readable, source};
+    PoFile po(po_file_read(readable.c_str(), &g_handler));
     if (po.file == nullptr || !g_poErrors.empty()) {
         for (const std::string& error : g_poErrors) std::fprintf(stderr, "%s\n", error.c_str());
         if (g_poErrors.empty()) return Fail(invocation, "cannot read " + poFile);

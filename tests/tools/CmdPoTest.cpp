@@ -70,12 +70,15 @@ TEST_F(CmdPoTest, ExportWithoutATranslationLeavesTheTextsToTranslate) {
     CommandRun injected = RunIlanguage({"export", "--po", "--language", "ko\nX-Evil: 1", Native("base.txt")});
     EXPECT_EQ(injected.status, 2);
     EXPECT_EQ(injected.out, "");
-    // A line feed in the base's name reaches neither the header nor a comment as one.
-    std::filesystem::copy_file(Native("base.txt"), Native("a\nmsgid \"X\".txt"));
-    CommandRun named = RunIlanguage({"export", "--po", Native("a\nmsgid \"X\".txt")});
-    ASSERT_EQ(named.status, 0) << named.err;
-    EXPECT_EQ(named.out.find("\nmsgid \"X\""), std::string::npos) << named.out;
-    EXPECT_NE(named.out.find("a?msgid \"X\".txt:1\n"), std::string::npos) << named.out;
+    // A line feed in the base's name reaches neither the header nor a comment
+    // as one (a name Windows cannot hold: a line feed and a quote).
+    if (toolrun::WindowsCommand() == nullptr) {
+        std::filesystem::copy_file(Native("base.txt"), Native("a\nmsgid \"X\".txt"));
+        CommandRun named = RunIlanguage({"export", "--po", Native("a\nmsgid \"X\".txt")});
+        ASSERT_EQ(named.status, 0) << named.err;
+        EXPECT_EQ(named.out.find("\nmsgid \"X\""), std::string::npos) << named.out;
+        EXPECT_NE(named.out.find("a?msgid \"X\".txt:1\n"), std::string::npos) << named.out;
+    }
     EXPECT_EQ(RunIlanguage({"export", "--po", Native("missing.txt")}).status, 1);
 }
 

@@ -75,13 +75,6 @@ const char* const kNotOnWindows[] = {
     // command fails there (WindowsShortcutTest).
     "ilanguage shortcut 'https://example.com/' site.url --hotkey 0x641",
     "head -2 site.url | tr -d '\\r'",
-    // PO files are read and written by libgettextpo, which Debian builds
-    // for Linux alone: no export or import.
-    "ilanguage export --po --language ko examples/lang/en.txt examples/lang/ko.txt > ko.po",
-    "sed -n 12,16p ko.po",
-    "ilanguage import ko.po > ko2.txt",
-    "ilanguage get ko2.txt -- MENU_FILE",
-    "ilanguage import de.po > de.txt   # exit 1",
     // The Windows command draws no width report.
     "ilanguage compare --font default --html report.html examples/lang/en.txt examples/lang/ko.txt | head -2",
 };

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ilanguage {
@@ -60,5 +61,35 @@ std::FILE* OpenScratchFile() {
     if (file == nullptr && fd >= 0) ::close(fd);
     return file;
 }
+
+NamedScratchFile::NamedScratchFile() {
+    const char* base = std::getenv("TMPDIR");
+    std::string folder = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/ilanguage-po-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) return;
+    m_folder = folder;
+    m_name = folder + "/file";
+}
+
+NamedScratchFile::~NamedScratchFile() {
+    if (m_folder.empty()) return;
+    ::unlink(m_name.c_str());
+    ::rmdir(m_folder.c_str());
+}
+
+bool IsRegularOrMissing(const std::string& native) {
+    struct stat info {};
+    int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (fd >= 0) ::close(fd);
+    return regular || fd < 0;
+}
+
+std::int64_t LastChangeTime(const std::string& native) {
+    struct stat info {};
+    return ::stat(native.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_mtime) : 0;
+}
+
+// fopen takes a name's bytes as they are.
+std::string NameForFopen(const std::string& native, NamedScratchFile&) { return native; }
 
 }  // namespace ilanguage

@@ -3,6 +3,7 @@
 // the ones printed on Linux.
 #include "SystemFiles.h"
 
+#include "CQelMSGFileCtrl.h"
 #include "CString.h"
 
 #include <windows.h>
@@ -85,6 +86,78 @@ std::FILE* OpenScratchFile() {
     std::FILE* file = _wfopen(name, L"w+bDTN");
     if (file == nullptr) ::DeleteFileW(name);
     return file;
+}
+
+static bool isAscii(const std::wstring& name) {
+    for (wchar_t c : name) {
+        if (c == 0 || c > 0x7E) return false;
+    }
+    return true;
+}
+
+// The temporary folder by a plain ASCII name: its short form where the long
+// one is not.
+static std::wstring asciiTemporaryFolder() {
+    wchar_t folder[MAX_PATH + 1];
+    DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH) return {};
+    std::wstring name(folder, length);
+    if (isAscii(name)) return name;
+    wchar_t shortName[MAX_PATH + 1];
+    DWORD shortLength = ::GetShortPathNameW(name.c_str(), shortName, MAX_PATH + 1);
+    if (shortLength == 0 || shortLength > MAX_PATH) return {};
+    std::wstring found(shortName, shortLength);
+    return isAscii(found) ? found : std::wstring();
+}
+
+NamedScratchFile::NamedScratchFile() {
+    std::wstring base = asciiTemporaryFolder();
+    if (base.empty()) return;
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        std::wstring folder = base + L"ilanguage-po-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(::GetTickCount64() % 1000000) + L"-" + std::to_wstring(attempt);
+        if (::CreateDirectoryW(folder.c_str(), nullptr) != FALSE) {
+            m_folder = CString(folder.c_str()).ToNativeName();
+            m_name = m_folder + "\\file";
+            return;
+        }
+        if (::GetLastError() != ERROR_ALREADY_EXISTS) return;
+    }
+}
+
+NamedScratchFile::~NamedScratchFile() {
+    if (m_folder.empty()) return;
+    ::DeleteFileW(CString::FromNativeName(m_name));
+    ::RemoveDirectoryW(CString::FromNativeName(m_folder));
+}
+
+bool IsRegularOrMissing(const std::string& native) {
+    CString name = CString::FromNativeName(native);
+    HANDLE file = ::CreateFileW(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return true;  // nothing there, or the library's to report
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool regular = ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info) != FALSE &&
+                   (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    ::CloseHandle(file);
+    return regular;
+}
+
+std::int64_t LastChangeTime(const std::string& native) {
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (::GetFileAttributesExW(CString::FromNativeName(native), GetFileExInfoStandard, &info) == FALSE) return 0;
+    // 100 ns steps since 1601, to seconds since 1970.
+    std::uint64_t steps = static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 |
+                          info.ftLastWriteTime.dwLowDateTime;
+    return static_cast<std::int64_t>(steps / 10000000) - 11644473600LL;
+}
+
+std::string NameForFopen(const std::string& native, NamedScratchFile& scratch) {
+    CString name = CString::FromNativeName(native);
+    if (isAscii(std::wstring(static_cast<const wchar_t*>(name)))) return native;
+    if (scratch.Name().empty()) return {};
+    if (!CQelMSGFileCtrl::CopyFileW(name, CString::FromNativeName(scratch.Name()))) return {};
+    return scratch.Name();
 }
 
 }  // namespace ilanguage
