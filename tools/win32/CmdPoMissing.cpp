@@ -1,13 +1,14 @@
-// export and import on Windows: libgettextpo, which reads and writes PO files,
-// is built by Debian for Linux alone, so the Windows command says where they
-// are instead of calling them unknown.
+// export and import in a Windows build made without libgettextpo (Debian
+// builds it for Linux alone; scripts/gettextpo-windows builds it for
+// Windows): the command says where they are instead of calling them unknown.
 #include "Command.h"
 
 namespace ilanguage {
 namespace {
 
 int runMissing(const Invocation& invocation) {
-    return Fail(invocation, std::string("not in the Windows build, which has no PO library: run 'ilanguage ") +
+    return Fail(invocation, std::string("not in this Windows build, made without a PO library (scripts/gettextpo-windows "
+                                        "builds one): run 'ilanguage ") +
                                 invocation.command->name + "' of the Linux build (message files are the same on both)");
 }
 
