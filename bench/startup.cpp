@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -73,6 +74,25 @@ void print(double microseconds, std::size_t count) {
     std::printf("us=%.0f rss=%ld heap=%zu count=%zu\n", microseconds, residentBytes(), bench::HeapInUse(), count);
 }
 
+// Prints the time of the first round; with again, the median of rounds more
+// after it.
+void timed(bool again, int rounds, const std::function<std::size_t()>& round) {
+    Clock::time_point start = Clock::now();
+    std::size_t count = round();
+    double first = microsecondsSince(start);
+    if (!again) {
+        print(first, count);
+        return;
+    }
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        start = Clock::now();
+        count = round();
+        times.push_back(microsecondsSince(start));
+    }
+    print(median(times), count);
+}
+
 // Loads the registered file; whether the table then holds entries.
 std::size_t loadInto(CQelMSGParser& parser) {
     bench::Require(parser.Load(), "Load failed");
@@ -104,44 +124,21 @@ int main(int argc, char** argv) {
     const char* file = argv[2];
     int rounds = argc > 3 ? std::atoi(argv[3]) : 1;
     CString path = CString::FromUtf8(file);
+    bool again = mode == "reload" || mode == "reread";
     if (mode == "load" || mode == "reload") {
+        // Clear first: nothing on the first round, the language switch on the others.
         CQelMSGParser parser;
-        parser.AddPath(path);
-        Clock::time_point start = Clock::now();
-        std::size_t loaded = loadInto(parser);
-        double first = microsecondsSince(start);
-        if (mode == "load") {
-            print(first, loaded);
-            return 0;
-        }
-        std::vector<double> times;
-        for (int i = 0; i < rounds; ++i) {
-            start = Clock::now();
+        timed(again, rounds, [&] {
             parser.Clear();
             parser.AddPath(path);
-            loaded = loadInto(parser);
-            times.push_back(microsecondsSince(start));
-        }
-        print(median(times), loaded);
+            return loadInto(parser);
+        });
         return 0;
     }
     if (mode == "read" || mode == "reread") {
         std::unique_ptr<char16_t[]> buffer;
         std::size_t capacity = 0;
-        Clock::time_point start = Clock::now();
-        std::size_t lines = readAndCount(file, buffer, capacity);
-        double first = microsecondsSince(start);
-        if (mode == "read") {
-            print(first, lines);
-            return 0;
-        }
-        std::vector<double> times;
-        for (int i = 0; i < rounds; ++i) {
-            start = Clock::now();
-            lines = readAndCount(file, buffer, capacity);
-            times.push_back(microsecondsSince(start));
-        }
-        print(median(times), lines);
+        timed(again, rounds, [&] { return readAndCount(file, buffer, capacity); });
         return 0;
     }
     std::fprintf(stderr, "startup: unknown mode %s\n", mode.c_str());

@@ -6,9 +6,11 @@
 #include "Command.h"
 #include "CommandFont.h"
 #include "CompareReport.h"
+#include "LastError.h"
 #include "MessageFile.h"
 #include "MessageText.h"
 #include "Output.h"
+#include "Reasons.h"
 #include "SaturatedLong.h"
 
 #include <algorithm>
@@ -434,7 +436,7 @@ int compareWithReport(const Invocation& invocation, const CompareRules& rules, W
                             });
     // A file that could not be read ended the comparison: no page of part of it.
     if (sections + 1 < invocation.operands.size()) return status;
-    if (!page.Write(report)) return Fail(invocation, "cannot write the report " + report);
+    if (!page.Write(report)) return Fail(invocation, "cannot write the report " + report + ": " + CopyReason(GetLastError()));
     return status;
 }
 #endif

@@ -12,25 +12,11 @@
 
 namespace ilanguage {
 
-// A copy fails for reasons of its source or of its destination.
-static std::string copyReason(DWORD code) {
-    switch (code) {
-        case ERROR_FILE_NOT_FOUND: return "the source does not exist";
-        case ERROR_NOT_SUPPORTED: return "the source is a folder or a special file";
-        case ERROR_BAD_FILE_TYPE: return "the destination is a special file that cannot take a copy";
-        case ERROR_SHARING_VIOLATION: return "the destination is the source itself";
-        case ERROR_PATH_NOT_FOUND: return "the destination's folder does not exist";
-        case ERROR_DIRECTORY_NOT_SUPPORTED: return "the destination is a folder";
-        case ERROR_CANT_RESOLVE_FILENAME: return "the destination is a symbolic link that leads nowhere";
-        default: return ReasonFor(code);
-    }
-}
-
 static int runCopy(const Invocation& invocation) {
     const std::string& source = invocation.operands[0];
     const std::string& destination = invocation.operands[1];
     if (CQelMSGFileCtrl::CopyFileW(Argument(source), Argument(destination))) return 0;
-    return Fail(invocation, "cannot copy " + source + " to " + destination + ": " + copyReason(GetLastError()));
+    return Fail(invocation, "cannot copy " + source + " to " + destination + ": " + CopyReason(GetLastError()));
 }
 
 static std::string shortcutReason(DWORD code) {

@@ -2,8 +2,10 @@
 // glyph outlines once at the end.
 #include "CompareReport.h"
 
+#include "CQelMSGFileCtrl.h"
 #include "CString.h"
 #include "Output.h"
+#include "SystemFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,14 +37,6 @@ std::string escaped(std::string_view utf8) {
 
 std::string escapedText(std::u16string_view text) { return escaped(WithoutControls(CString(text).ToUtf8())); }
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", std::round(value * 100) / 100);
-    std::string out = text;
-    out.erase(out.find_last_not_of('0') + 1);
-    if (out.back() == '.') out.pop_back();
-    return out == "-0" ? "0" : out;
-}
 
 std::vector<std::u16string_view> linesOf(std::u16string_view text) {
     std::vector<std::u16string_view> lines;
@@ -66,7 +60,7 @@ double ratioOf(const ReportEntry& entry) {
 void appendGlyphs(std::string& out, const DrawnLine& line, double left, double baseline) {
     for (const PlacedGlyph& glyph : line.glyphs) {
         if (out.back() != '"') out += ' ';
-        out += std::to_string(glyph.outline) + "," + number(left + glyph.x) + "," + number(baseline + glyph.y);
+        out += std::to_string(glyph.outline) + "," + SvgNumber(left + glyph.x) + "," + SvgNumber(baseline + glyph.y);
     }
 }
 
@@ -164,7 +158,7 @@ std::string CompareReport::drawnText(const std::u16string& text, const std::u16s
                       "\">";
     if (box > 0) {
         long boxLeft = rightToLeft ? right - box : 0;
-        out += "<rect class=\"box\" x=\"" + number(left + static_cast<double>(boxLeft)) + "\" y=\"" +
+        out += "<rect class=\"box\" x=\"" + SvgNumber(left + static_cast<double>(boxLeft)) + "\" y=\"" +
                std::to_string(kPadding) + "\" width=\"" + std::to_string(box) + "\" height=\"" +
                std::to_string(height) + "\"/>";
     }
@@ -185,7 +179,7 @@ std::string CompareReport::drawnText(const std::u16string& text, const std::u16s
     }
     if (overflow && inked > box) {
         long pastLeft = rightToLeft ? right - inked : box;
-        out += "<rect class=\"past\" x=\"" + number(left + static_cast<double>(pastLeft)) + "\" y=\"" +
+        out += "<rect class=\"past\" x=\"" + SvgNumber(left + static_cast<double>(pastLeft)) + "\" y=\"" +
                std::to_string(kPadding) + "\" width=\"" + std::to_string(inked - box) + "\" height=\"" +
                std::to_string(height) + "\"/>";
     }
@@ -201,13 +195,13 @@ std::string CompareReport::row(const ReportEntry& entry) {
     }
     std::string out = std::string("<tr class=\"entry") + (entry.overflow ? " overflow" : "") + "\" data-key=\"" +
                       escapedText(entry.key) + "\" data-kinds=\"" + kinds + "\" data-ratio=\"" +
-                      number(ratioOf(entry)) + "\">";
+                      SvgNumber(ratioOf(entry)) + "\">";
     // The key with its findings first, the drawings last: a long text
     // pushes nothing out of view.
     out += "<td class=\"key\">" + escapedText(entry.key) + "<ul class=\"findings\">";
     for (const std::string& finding : entry.findings) out += "<li>" + escaped(WithoutControls(finding)) + "</li>";
     out += "</ul></td>";
-    out += "<td class=\"ratio\">" + (entry.baseWidth > 0 ? number(ratioOf(entry)) : std::string("-")) + "</td>";
+    out += "<td class=\"ratio\">" + (entry.baseWidth > 0 ? SvgNumber(ratioOf(entry)) : std::string("-")) + "</td>";
     long box = m_font.maxWidth > 0 ? m_font.maxWidth : entry.baseWidth;
     // The translation under its base, so that the two widths line up.
     out += "<td class=\"texts\"><div class=\"base\">" + drawnText(entry.base, {}, 0, false, entry.baseWidth) +
@@ -275,11 +269,19 @@ std::string CompareReport::Page() const {
 }
 
 bool CompareReport::Write(const std::string& file) const {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    std::string page = Page();
-    out.write(page.data(), static_cast<std::streamsize>(page.size()));
-    out.close();
-    return !out.fail();
+    // Made whole in a file of the command's own, then put in place by the
+    // library's copy, as `ilanguage copy` does: the report is replaced only
+    // once complete, and a FIFO is written only while something reads it.
+    NamedScratchFile scratch;
+    if (scratch.Name().empty()) return false;
+    {
+        std::ofstream out(scratch.Name(), std::ios::binary | std::ios::trunc);
+        std::string page = Page();
+        out.write(page.data(), static_cast<std::streamsize>(page.size()));
+        out.close();
+        if (out.fail()) return false;
+    }
+    return CQelMSGFileCtrl::CopyFileW(Argument(scratch.Name()), Argument(file));
 }
 
 }  // namespace ilanguage

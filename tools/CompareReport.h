@@ -45,7 +45,8 @@ public:
                     const std::map<std::string, std::size_t>& counts);
     // The whole page.
     std::string Page() const;
-    // The page written to a file of that native name; false when it could not be.
+    // The page written to a file of that native name, as a copy writes it;
+    // false, with the last error saying why, when it could not be.
     bool Write(const std::string& file) const;
 
 private:

@@ -30,4 +30,17 @@ std::string ReasonFor(DWORD code) {
     }
 }
 
+std::string CopyReason(DWORD code) {
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND: return "the source does not exist";
+        case ERROR_NOT_SUPPORTED: return "the source is a folder or a special file";
+        case ERROR_BAD_FILE_TYPE: return "the destination is a special file that cannot take a copy";
+        case ERROR_SHARING_VIOLATION: return "the destination is the source itself";
+        case ERROR_PATH_NOT_FOUND: return "the destination's folder does not exist";
+        case ERROR_DIRECTORY_NOT_SUPPORTED: return "the destination is a folder";
+        case ERROR_CANT_RESOLVE_FILENAME: return "the destination is a symbolic link that leads nowhere";
+        default: return ReasonFor(code);
+    }
+}
+
 }  // namespace ilanguage

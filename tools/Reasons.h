@@ -10,5 +10,7 @@ namespace ilanguage {
 
 // One reason per code, for a failure about one named file or folder.
 std::string ReasonFor(DWORD code);
+// Why CopyFileW failed: of its source or of its destination.
+std::string CopyReason(DWORD code);
 
 }  // namespace ilanguage

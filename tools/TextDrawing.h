@@ -26,6 +26,10 @@ struct DrawnLine {
     bool rightToLeft = false;  // the line's own direction: its first strong character's
 };
 
+// A length in pixels as the page's SVG writes it: at most two decimals,
+// no trailing zeros.
+std::string SvgNumber(double pixels);
+
 class TextDrawing {
 public:
     // The font file, or DejaVu Sans when it is empty; null when the file is

@@ -5,12 +5,14 @@
 #include "TestSupport.h"
 
 #include "FreeTypeFont.h"
+#include "PosixFiles.h"
 #include "RunIlanguage.h"
 #include "TextDrawing.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -186,6 +188,14 @@ TEST_F(CmdCompareReportTest, TheReportNeedsAFontFileAndAWritablePlace) {
         {{"--font", "default", "--html", Native("none/r.html")}, 1, "cannot write the report"},
         {{"--max-width", "20", "--html", Native("r.html")}, 0, nullptr},
     };
+    // A FIFO nobody reads is refused at once, as a copy refuses it.
+    testsupport::MakeFifo(Native("fifo.html"));
+    auto fifo = std::make_shared<CommandRun>();
+    std::vector<std::string> toFifo = {"compare", "--font", "default", "--html", Native("fifo.html"),
+                                       Native("base.txt"), Native("tr.txt")};
+    EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(20), [toFifo, fifo] { *fifo = RunIlanguage(toFifo); }));
+    EXPECT_EQ(fifo->status, 1);
+    EXPECT_NE(fifo->err.find("cannot write the report"), std::string::npos) << fifo->err;
     // A translation that cannot be read: compare's failure, and no page.
     CommandRun unread = RunIlanguage({"compare", "--font", "default", "--html", Native("none.html"), Native("base.txt"),
                                       Native("missing.txt")});

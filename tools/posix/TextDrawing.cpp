@@ -36,22 +36,11 @@ struct DrawingFace {
     }
 };
 
-// A coordinate of 26.6 pixels as SVG writes it: at most two decimals.
-void appendNumber(std::string& out, FT_Pos value) {
-    double pixels = std::round(static_cast<double>(value) / 64.0 * 100.0) / 100.0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", pixels);
-    std::string number = text;
-    number.erase(number.find_last_not_of('0') + 1);
-    if (number.back() == '.') number.pop_back();
-    if (number == "-0") number = "0";
-    out += number;
-}
-
+// A point of 26.6 pixels; SVG's y runs down.
 void appendPoint(std::string& out, const FT_Vector* point) {
-    appendNumber(out, point->x);
+    out += SvgNumber(static_cast<double>(point->x) / 64.0);
     out += ' ';
-    appendNumber(out, -point->y);  // SVG's y runs down
+    out += SvgNumber(static_cast<double>(-point->y) / 64.0);
 }
 
 int moveTo(const FT_Vector* to, void* user) {
@@ -119,6 +108,15 @@ void orderVisually(std::vector<Run>& runs) {
 }
 
 }  // namespace
+
+std::string SvgNumber(double pixels) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", std::round(pixels * 100.0) / 100.0);
+    std::string number = text;
+    number.erase(number.find_last_not_of('0') + 1);
+    if (number.back() == '.') number.pop_back();
+    return number == "-0" ? "0" : number;
+}
 
 struct TextDrawing::Parts {
     FT_Library library = nullptr;
