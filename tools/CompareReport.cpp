@@ -18,6 +18,11 @@ namespace ilanguage {
 namespace {
 
 constexpr long kPadding = 2;  // around each drawing, in pixels
+// What a page draws of one text: far past any box, and a page of a hostile
+// file's text of a billion units stays a page (its width is still the
+// whole text's, as compare measured it).
+constexpr std::size_t kMostDrawnUnits = 2000;
+constexpr std::size_t kMostDrawnLines = 60;
 
 std::string escaped(std::string_view utf8) {
     std::string out;
@@ -38,14 +43,16 @@ std::string escaped(std::string_view utf8) {
 std::string escapedText(std::u16string_view text) { return escaped(WithoutControls(CString(text).ToUtf8())); }
 
 
-std::vector<std::u16string_view> linesOf(std::u16string_view text) {
+// A text's lines, at most `most` of them.
+std::vector<std::u16string_view> linesOf(std::u16string_view text, std::size_t most) {
     std::vector<std::u16string_view> lines;
-    for (std::size_t start = 0;;) {
+    for (std::size_t start = 0; lines.size() < most;) {
         std::size_t end = text.find(u'\n', start);
         lines.push_back(text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
         if (end == std::u16string_view::npos) return lines;
         start = end + 1;
     }
+    return lines;
 }
 
 double ratioOf(const ReportEntry& entry) {
@@ -143,18 +150,24 @@ std::string CompareReport::drawnText(const std::u16string& text, const std::u16s
                                      bool overflow, long measured) {
     std::vector<DrawnLine> lines;
     long widest = 0;
-    for (std::u16string_view line : linesOf(text)) {
+    std::vector<std::u16string_view> all = linesOf(text, kMostDrawnLines);
+    bool cut = std::count(text.begin(), text.end(), u'\n') + 1 > static_cast<std::ptrdiff_t>(all.size());
+    for (std::u16string_view line : all) {
+        // Cut between the units of a pair at most once: the high one alone is a box.
+        cut |= line.size() > kMostDrawnUnits;
+        line = line.substr(0, kMostDrawnUnits);
         lines.push_back(m_drawing.Draw(line));
         widest = std::max(widest, lines.back().width);
     }
     DrawnLine shortcutLine = shortcut.empty() ? DrawnLine() : m_drawing.Draw(shortcut);
     bool rightToLeft = lines.front().rightToLeft;
-    long inked = std::max(widest, measured) + shortcutLine.width;
+    // A text cut for the page is marked as far as it is drawn.
+    long inked = (cut ? widest : std::max(widest, measured)) + shortcutLine.width;
     long right = std::max(inked, box);
     long height = static_cast<long>(lines.size()) * m_drawing.LineHeight();
     double left = kPadding;
     std::string out = "<svg class=\"drawn\" width=\"" + std::to_string(right + 2 * kPadding) + "\" height=\"" +
-                      std::to_string(height + 2 * kPadding) + "\" role=\"img\" aria-label=\"" + escapedText(text) +
+                      std::to_string(height + 2 * kPadding) + "\" role=\"img\" aria-label=\"" + escaped(ShownText(text, kMostDrawnUnits)) +
                       "\">";
     if (box > 0) {
         long boxLeft = rightToLeft ? right - box : 0;

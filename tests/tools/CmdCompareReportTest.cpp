@@ -196,6 +196,16 @@ TEST_F(CmdCompareReportTest, TheReportNeedsAFontFileAndAWritablePlace) {
     EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(20), [toFifo, fifo] { *fifo = RunIlanguage(toFifo); }));
     EXPECT_EQ(fifo->status, 1);
     EXPECT_NE(fifo->err.find("cannot write the report"), std::string::npos) << fifo->err;
+    // A text of a million units, and one of ten thousand lines: the page
+    // draws a bounded part of each, and compare prints what it measured.
+    WriteUtf16("huge.txt", u"LONG = \"" + std::u16string(1000000, u'w') + u"\"\nMANY = \"" +
+                               testsupport::Repeat(u"line\\n", 10000) + u"\"\n");
+    WriteUtf16("huge-base.txt", u"LONG = \"w\"\nMANY = \"line\"\n");
+    CommandRun huge = RunIlanguage({"compare", "--font", "default", "--html", Native("huge.html"),
+                                    Native("huge-base.txt"), Native("huge.txt")});
+    EXPECT_EQ(huge.status, 0) << huge.err;
+    EXPECT_NE(huge.out.find("wider: LONG: "), std::string::npos) << huge.out;
+    EXPECT_LT(std::filesystem::file_size(m_dir / "huge.html"), 2'000'000u);
     // A translation that cannot be read: compare's failure, and no page.
     CommandRun unread = RunIlanguage({"compare", "--font", "default", "--html", Native("none.html"), Native("base.txt"),
                                       Native("missing.txt")});
