@@ -88,6 +88,7 @@ bool CQelMSGParser::LoadAll(CQelMSGLoadListener* listener) {
         } catch (...) {
         }
     }
+    m_mapMessage->DropSpares();
     return true;
 }
 

@@ -56,7 +56,7 @@ std::pair<std::size_t, const char16_t*> placeIn(const char16_t* key, const std::
 
 }  // namespace
 
-CQelMSGTable::CQelMSGTable() : m_key(qelmsg::ProcessHashKey()), m_partitions(1) {}
+CQelMSGTable::CQelMSGTable() : m_key(qelmsg::ProcessHashKey()), m_partitions(1) { m_spareIndexes.reserve(1); }
 
 std::uint64_t CQelMSGTable::Hash(std::u16string_view key) const noexcept { return qelmsg::HashUnits(key, m_key); }
 
@@ -132,10 +132,7 @@ void CQelMSGTable::Reserve(Partition& part, std::size_t count) {
     std::uint32_t groups = groupsFor(count);
     if (groups <= part.groups) return;
     if (part.groups > 0) groups = std::max(groups, part.groups * 2);  // growing one at a time stays linear
-    Partition grown;
-    grown.groups = groups;
-    grown.tags.reset(new std::uint8_t[std::size_t{groups} * kGroup]());
-    grown.slots.reset(new Slot[std::size_t{groups} * kGroup]);
+    Partition grown = NewIndex(groups);
     grown.count = part.count;
     for (std::size_t i = 0; i < std::size_t{part.groups} * kGroup; ++i) {
         if (part.tags[i] == 0) continue;
@@ -146,8 +143,27 @@ void CQelMSGTable::Reserve(Partition& part, std::size_t count) {
     part = std::move(grown);
 }
 
+CQelMSGTable::Partition CQelMSGTable::NewIndex(std::uint32_t groups) {
+    Partition made;
+    // A spare up to twice the size asked for: the index is then emptier.
+    for (Partition& spare : m_spareIndexes) {
+        if (spare.groups >= groups && spare.groups / 2 <= groups) {
+            made = std::move(spare);
+            spare.groups = 0;
+            std::fill_n(made.tags.get(), std::size_t{made.groups} * kGroup, std::uint8_t{0});
+            made.count = 0;
+            return made;
+        }
+    }
+    made.groups = groups;
+    made.tags.reset(new std::uint8_t[std::size_t{groups} * kGroup]());
+    made.slots.reset(new Slot[std::size_t{groups} * kGroup]);
+    return made;
+}
+
 void CQelMSGTable::Repartition(unsigned bits) {
     std::vector<Partition> parts(std::size_t{1} << bits);
+    m_spareIndexes.reserve(parts.size());
     auto indexOf = [bits](std::uint64_t hash) {
         return bits == 0 ? std::size_t{0} : static_cast<std::size_t>(hash >> (64 - bits));
     };
@@ -177,7 +193,8 @@ unsigned CQelMSGTable::PartitionBitsFor(std::size_t more) const noexcept {
 }
 
 std::size_t CQelMSGTable::AddFile(const PendingPartitions& byPartition, unsigned bits,
-                                  const std::vector<std::u16string_view>& units) {
+                                  const std::vector<std::u16string_view>& units,
+                                  std::pmr::memory_resource* scratch) {
     std::size_t before = m_count;
     if (bits > m_partitionBits) Repartition(bits);
     // All the room first, so that nothing is added unless all can be: no
@@ -187,7 +204,7 @@ std::size_t CQelMSGTable::AddFile(const PendingPartitions& byPartition, unsigned
     // for again.
     std::size_t longOnes = 0;
     std::size_t referenceCount = 0;
-    std::vector<std::vector<bool>> present(byPartition.size());
+    std::pmr::vector<std::pmr::vector<bool>> present(byPartition.size(), scratch);
     for (std::size_t p = 0; p < byPartition.size(); ++p) {
         Partition& part = m_partitions[p];
         const std::pmr::vector<Pending>& entries = byPartition[p];
@@ -210,9 +227,9 @@ std::size_t CQelMSGTable::AddFile(const PendingPartitions& byPartition, unsigned
         const Pending* entry;
         Slot* slot;
     };
-    std::vector<Won> references;
+    std::pmr::vector<Won> references(scratch);
     references.reserve(referenceCount);
-    std::vector<std::uint64_t> hashes;
+    std::pmr::vector<std::uint64_t> hashes(scratch);
     hashes.reserve(referenceCount);
     // One partition at a time, while it sits in the cache.
     for (std::size_t p = 0; p < byPartition.size(); ++p) {
@@ -280,6 +297,19 @@ void CQelMSGTable::ReserveKept(std::size_t more) {
     std::size_t wanted = m_units.size() + more;
     // Doubling, as push_back would: a buffer at a time stays linear.
     if (wanted > m_units.capacity()) m_units.reserve(std::max(wanted, m_units.capacity() * 2));
+    m_spareUnits.reserve(m_units.capacity());
+}
+
+CQelMSGTable::Units CQelMSGTable::TakeSpareUnits(std::size_t least, std::size_t most) noexcept {
+    for (Units& spare : m_spareUnits) {
+        if (spare.units && spare.capacity >= least && spare.capacity <= most) return std::move(spare);
+    }
+    return {};
+}
+
+void CQelMSGTable::DropSpares() noexcept {
+    m_spareUnits.clear();
+    m_spareIndexes.clear();
 }
 
 char16_t* CQelMSGTable::Allocate(std::size_t units) {
@@ -363,6 +393,14 @@ CQelMSGTable::Added CQelMSGTable::AddOneReference(std::u16string_view key, std::
 }
 
 void CQelMSGTable::Clear() noexcept {
+    // The pages stay for the next Load, unless an earlier Clear's still
+    // wait for one. Each spare list has the room of the list it takes.
+    if (m_spareUnits.empty() && m_spareIndexes.empty()) {
+        for (Units& kept : m_units) m_spareUnits.push_back(std::move(kept));
+        for (Partition& part : m_partitions) {
+            if (part.groups > 0) m_spareIndexes.push_back(std::move(part));
+        }
+    }
     // One partition stays, so that a search never needs to test for none.
     m_partitions.erase(m_partitions.begin() + 1, m_partitions.end());
     m_partitions[0] = Partition();

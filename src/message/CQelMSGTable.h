@@ -60,10 +60,11 @@ public:
     // line-by-line reading would: the first definition wins, also against
     // what the table holds, and a reference takes the text its key has at
     // that point. units: where the file's units are, in file order, so that
-    // the order of two keys is known. Returns how many entries were added;
-    // nothing is added when it throws.
+    // the order of two keys is known. What the adding needs for a while
+    // comes from scratch, the reader's staging. Returns how many entries
+    // were added; nothing is added when it throws.
     std::size_t AddFile(const PendingPartitions& byPartition, unsigned bits,
-                        const std::vector<std::u16string_view>& units);
+                        const std::vector<std::u16string_view>& units, std::pmr::memory_resource* scratch);
 
     // One entry at a time, for a listener told of each: added false when the
     // key was there. The views stay valid until Clear.
@@ -81,14 +82,25 @@ public:
     void Prefetch(std::uint64_t hash) const noexcept;
     Added AddOneReference(std::u16string_view key, std::uint64_t hash, std::u16string_view target);
 
+    // A buffer of units and how many it has room for.
+    struct Units {
+        CUnitBuffer units;
+        std::size_t capacity = 0;
+    };
     // Keeps the units a file was read into (texts and keys view them)
     // until Clear. Room for them is made first, before anything is read
     // into them, so that keeping them cannot fail once entries view them.
     void ReserveKept(std::size_t more);
-    void Keep(CUnitBuffer units) noexcept {
+    void Keep(Units units) noexcept {
         // Within the room made: push_back does not allocate.
         m_units.push_back(std::move(units));
     }
+    // What Clear emptied stays for the next Load, which would otherwise
+    // have the system provide every page again: a buffer with room for at
+    // least least units and at most most, if one was kept (else none).
+    Units TakeSpareUnits(std::size_t least, std::size_t most) noexcept;
+    // Gives back what the Load did not take.
+    void DropSpares() noexcept;
     // Room for units that live until Clear and never move.
     char16_t* Allocate(std::size_t units);
 
@@ -127,6 +139,8 @@ private:
     Slot* Place(Partition& part, std::u16string_view key, std::uint64_t hash, bool& found) noexcept;
     // Makes room in part for count entries in all, moving those it holds.
     void Reserve(Partition& part, std::size_t count);
+    // An index of groups groups, from a spare of Clear's if one is near that size.
+    Partition NewIndex(std::uint32_t groups);
     // Splits the index into 2^bits partitions.
     void Repartition(unsigned bits);
     // Where a reference may take its text from; what it holds when nothing is.
@@ -141,7 +155,11 @@ private:
     unsigned m_partitionBits = 0;
     std::size_t m_count = 0;
     std::vector<Span> m_long;
-    std::vector<CUnitBuffer> m_units;  // the files' units
+    std::vector<Units> m_units;  // the files' units
+    // Clear's leftovers until the next Load ends; each list has the room of
+    // the one it is filled from, so that Clear never allocates.
+    std::vector<Units> m_spareUnits;
+    std::vector<Partition> m_spareIndexes;
     std::vector<std::unique_ptr<char16_t[]>> m_arena;
     std::size_t m_arenaLeft = 0;  // units free at the end of the last arena block
 };

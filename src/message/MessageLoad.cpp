@@ -61,7 +61,7 @@ private:
     CQelMSGTable& m_table;
     CQelMSGLoadListener* m_listener;
     UnitReader m_reader;
-    std::vector<CUnitBuffer> m_buffers;
+    std::vector<CQelMSGTable::Units> m_buffers;
     std::vector<std::u16string_view> m_pieces;  // each buffer's lines, in file order
     char16_t* m_units = nullptr;                // the last buffer
     std::size_t m_capacity = 0;
@@ -134,8 +134,10 @@ void Loading::SortByPartition(std::size_t units) {
 void Loading::NewBuffer(std::size_t capacity) {
     std::size_t from = m_scanner ? m_scanner->Position() : 0;
     std::size_t keep = m_fill - from;
-    CUnitBuffer fresh = AllocateUnitBuffer(capacity);
-    if (m_units) std::memcpy(fresh.get(), m_units + from, keep * sizeof(char16_t));
+    // A spare a little larger does as well, as long as Shrink would not cut it.
+    CQelMSGTable::Units fresh = m_table.TakeSpareUnits(capacity, capacity + capacity / 8 + kMinUnits);
+    if (!fresh.units) fresh = {AllocateUnitBuffer(capacity), capacity};
+    if (m_units) std::memcpy(fresh.units.get(), m_units + from, keep * sizeof(char16_t));
     m_buffers.reserve(m_buffers.size() + 1);
     m_pieces.reserve(m_pieces.size() + 1);
     // The table's room to keep every buffer, made before entries view them.
@@ -148,8 +150,8 @@ void Loading::NewBuffer(std::size_t capacity) {
         m_buffers.push_back(std::move(fresh));
         m_pieces.emplace_back();
     }
-    m_units = m_buffers.back().get();
-    m_capacity = capacity;
+    m_units = m_buffers.back().units.get();
+    m_capacity = m_buffers.back().capacity;
     m_fill = keep;
     m_scanner.emplace(m_units);
     if (m_replaced) {
@@ -280,11 +282,11 @@ void Loading::Commit() {
     if (m_units) m_pieces.back() = Units(0, m_fill);
     if (!m_listener && m_entries > 0) {
         Shrink();
-        m_added = m_table.AddFile(m_pending, m_partitionBits, m_pieces);
+        m_added = m_table.AddFile(m_pending, m_partitionBits, m_pieces, &*m_staging);
     }
     // Only what added an entry is kept: a file loaded again costs nothing.
     if (m_added == 0) return;
-    for (CUnitBuffer& buffer : m_buffers) m_table.Keep(std::move(buffer));
+    for (CQelMSGTable::Units& buffer : m_buffers) m_table.Keep(std::move(buffer));
     m_buffers.clear();
 }
 
@@ -308,7 +310,7 @@ void Loading::Shrink() noexcept {
         }
     }
     m_units = cut.get();
-    m_buffers.back() = std::move(cut);
+    m_buffers.back() = {std::move(cut), m_fill};
     m_pieces.back() = Units(0, m_fill);
     m_capacity = m_fill;
 }

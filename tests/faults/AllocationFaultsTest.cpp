@@ -123,14 +123,24 @@ protected:
         return listened ? parser.Load(reading) : parser.Load();
     }
 
+    // Both files registered; after a switch, once loaded and cleared
+    // first, so that the Load reads into what Clear left.
+    void Register(CQelMSGParser& parser, bool switched) {
+        parser.AddPath(Path("first.txt"));
+        parser.AddPath(Path("second.txt"));
+        if (!switched) return;
+        ASSERT_TRUE(parser.Load());
+        parser.Clear();
+        Register(parser, false);
+    }
+
     // Fails each allocation of a Load of both files in turn.
-    void FailEachAllocation(bool listened) {
+    void FailEachAllocation(bool listened, bool switched = false) {
         Table whole;
         std::size_t allocations = 0;
         {
             CQelMSGParser parser;
-            parser.AddPath(Path("first.txt"));
-            parser.AddPath(Path("second.txt"));
+            Register(parser, switched);
             g_faults = {true, 0, SIZE_MAX};
             ASSERT_TRUE(Load(parser, listened));
             allocations = g_faults.made;
@@ -142,8 +152,7 @@ protected:
         for (std::size_t n = 0; n < allocations; ++n) {
             SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(allocations) + " fails");
             CQelMSGParser parser;
-            parser.AddPath(Path("first.txt"));
-            parser.AddPath(Path("second.txt"));
+            Register(parser, switched);
             g_faults = {true, 0, n};
             bool loaded = false;
             EXPECT_NO_THROW(loaded = Load(parser, listened));
@@ -168,6 +177,11 @@ TEST_F(AllocationFaultsTest, EachAllocationOfLoadFailingLeavesASoundTable) {
 
 TEST_F(AllocationFaultsTest, EachAllocationOfAListenedLoadFailingLeavesASoundTable) {
     FailEachAllocation(true);
+}
+
+TEST_F(AllocationFaultsTest, EachAllocationOfALoadAfterClearFailingLeavesASoundTable) {
+    FailEachAllocation(false, true);
+    FailEachAllocation(true, true);
 }
 
 }  // namespace

@@ -93,6 +93,47 @@ TEST_F(ParserTest, ClearEmptiesTableAndFileList) {
     EXPECT_TRUE(Has(u"A", u"1"));
 }
 
+TEST_F(ParserTest, ALanguageSwitchHoldsOnlyTheNewFiles) {
+    // Files of about one size, so that each Load reads into what the Clear
+    // before it left, each laid out its own way: entries, references and
+    // escapes of each file alone.
+    auto language = [](std::u16string_view tag, int keys) {
+        std::u16string file;
+        for (int i = 0; i < keys; ++i) {
+            std::u16string n = CString::FromUtf8(std::to_string(i)).View().data();
+            std::u16string own = i % 3 == 0 ? std::u16string(tag) : u"";
+            file += u"K" + own + n + u" = \"" + std::u16string(tag) + n + u"\\n\"\n";
+            if (i % 10 == 0) file += u"R" + n + u" = K" + own + n + u"\n";
+        }
+        return file;
+    };
+    WriteUtf16("en.txt", language(u"en", 3000));
+    WriteUtf16("deu.txt", language(u"deu", 3000));
+    WriteUtf16("ko.txt", language(u"ko", 100));
+    for (std::string name : {"en", "deu", "en", "ko", "deu"}) {
+        SCOPED_TRACE(name);
+        m_parser.Clear();
+        m_parser.AddPath(Path(name + ".txt"));
+        EXPECT_TRUE(m_parser.Load());
+        std::u16string tag(name.begin(), name.end());
+        int keys = tag == u"ko" ? 100 : 3000;
+        EXPECT_EQ(Count(), keys + (keys + 9) / 10);
+        for (int i = 0; i < keys; i += 7) {
+            std::u16string n = CString::FromUtf8(std::to_string(i)).View().data();
+            std::u16string own = i % 3 == 0 ? tag : u"";
+            EXPECT_TRUE(Has(u"K" + own + n, tag + n + u"\n"));
+            if (i % 10 == 0) {
+                EXPECT_TRUE(Has(u"R" + n, tag + n + u"\n"));
+            }
+        }
+        for (std::u16string other : {u"en", u"deu", u"ko"}) {
+            if (other != tag) {
+                EXPECT_TRUE(Lacks(u"K" + other + u"0"));
+            }
+        }
+    }
+}
+
 TEST_F(ParserTest, UnreadableFilesAreSkipped) {
     WriteUtf16("good1.txt", u"G1 = \"1\"\r\n");
     WriteUtf16("nomark.txt", u"N = \"n\"\r\n", false);
