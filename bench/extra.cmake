@@ -9,6 +9,19 @@ ilanguage_warnings(ilanguage_bench_support)
 foreach(name ${ILANGUAGE_BENCHES})
   target_link_libraries(bench_${name} PRIVATE ilanguage_bench_support)
 endforeach()
+
+# The compiled peers of the message table and of a host's start-up: Qt's
+# translator and an ICU bundle (their compilers, lconvert and genrb, are run).
+find_package(Qt5 QUIET COMPONENTS Core)
+find_package(ICU QUIET COMPONENTS uc)
+if(NOT Qt5_FOUND OR NOT ICU_FOUND)
+  ilanguage_or_leave_out(ILANGUAGE_BUILD_BENCH)
+  message(FATAL_ERROR "The benchmarks need Qt 5 and ICU: install qtbase5-dev and libicu-dev${ilanguage_leave_out}")
+endif()
+add_library(ilanguage_bench_peers STATIC support/Peers.cpp)
+target_link_libraries(ilanguage_bench_peers PUBLIC ilanguage_bench_support Qt5::Core ICU::uc)
+ilanguage_warnings(ilanguage_bench_peers)
+target_link_libraries(bench_message PRIVATE ilanguage_bench_peers)
 # The hostile message files are the fault tests' own.
 target_include_directories(bench_hostile PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 
@@ -31,5 +44,5 @@ endif()
 
 # A host's start-up beside the machine's limit, a process a round (bench/startup-run).
 add_executable(startup startup.cpp)
-target_link_libraries(startup PRIVATE ilanguage_bench_support)
+target_link_libraries(startup PRIVATE ilanguage_bench_peers)
 ilanguage_warnings(startup)

@@ -1,9 +1,10 @@
 // Message table benchmarks: loading, lookups of present and absent keys and
 // memory per entry, beside a plain unordered_map loader, a read of the file
-// from the page cache and GNU gettext, on
+// from the page cache, GNU gettext, Qt's translator and an ICU bundle, on
 // generated files of 10k, 100k and 1M entries, all in one run.
 #include "BenchSupport.h"
 #include "Corpus.h"
+#include "Peers.h"
 #include "ReferenceTable.h"
 
 #include "CQelMSGFunction.h"
@@ -44,7 +45,13 @@ struct Dataset {
     std::vector<CString> presentKeysC;
     std::vector<CString> absentKeysC;
     CQelMSGParser parser;  // loaded once, for lookups
+    std::unique_ptr<bench::QtCatalogue> qt;
+    std::unique_ptr<bench::IcuBundle> icu;  // none past kIcuMostEntries
 };
+
+// genrb takes time that grows with the square of the entries (0.3 s for
+// 10k, 80 s for 100k): a bundle of 1M would take hours to compile.
+constexpr std::size_t kIcuMostEntries = 100000;
 
 // An absent key that looks like a present one: keys start with a capital
 // letter and lookups are case-sensitive.
@@ -98,6 +105,38 @@ void CheckGettext(const bench::Corpus& corpus, const Dataset& data) {
     bench::Require(gettext(absent) == absent, "gettext: an absent key was found");
 }
 
+void CompilePeers(const bench::Corpus& corpus, Dataset& data, const std::string& poPath,
+                  const bench::ScratchFolder& scratch) {
+    std::string count = std::to_string(data.entries);
+    std::string qmPath = scratch.File("messages-" + count + ".qm");
+    bench::CompileQtCatalogue(poPath, qmPath);
+    data.qt = std::make_unique<bench::QtCatalogue>(qmPath);
+    if (data.entries <= kIcuMostEntries) {
+        std::string source = scratch.File("messages-" + count + ".icu.txt");
+        bench::WriteIcuSource(corpus, source);
+        std::string folder = scratch.File("icu-" + count);
+        bench::CompileIcuBundle(source, folder);
+        data.icu = std::make_unique<bench::IcuBundle>(folder);
+    }
+}
+
+// Both peers give every text, and nothing for an absent key.
+void CheckPeers(const bench::Corpus& corpus, const Dataset& data) {
+    for (const bench::CorpusEntry& entry : corpus.entries) {
+        std::string key = bench::ToUtf8(entry.key);
+        bench::Require(data.qt->Text(key.c_str()).toStdU16String() == entry.text, "Qt: wrong text for " + key);
+        if (!data.icu) continue;
+        int length = 0;
+        const char16_t* text = data.icu->Text(key.c_str(), length);
+        bench::Require(text && std::u16string_view(text, static_cast<std::size_t>(length)) == entry.text,
+                       "ICU: wrong text for " + key);
+    }
+    const char* absent = data.absentKeys8.front().c_str();
+    bench::Require(data.qt->Text(absent).isNull(), "Qt: an absent key was found");
+    int length = 0;
+    bench::Require(!data.icu || data.icu->Text(absent, length) == nullptr, "ICU: an absent key was found");
+}
+
 std::unique_ptr<Dataset> MakeDataset(std::size_t entries, const bench::ScratchFolder& scratch) {
     auto data = std::make_unique<Dataset>();
     data->entries = entries;
@@ -135,6 +174,8 @@ std::unique_ptr<Dataset> MakeDataset(std::size_t entries, const bench::ScratchFo
 
     CompileCatalogue(*data, poPath, scratch);
     CheckGettext(corpus, *data);
+    CompilePeers(corpus, *data, poPath, scratch);
+    CheckPeers(corpus, *data);
     return data;
 }
 
@@ -279,6 +320,29 @@ void LookupGettext(benchmark::State& state, const Dataset* data, const std::vect
     state.SetItemsProcessed(state.iterations());
 }
 
+// Qt's answer is a QString made from the catalogue's units: a copy, as GetValue's.
+void LookupQt(benchmark::State& state, const Dataset* data, const std::vector<std::string>* keys) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        QString text = data->qt->Text((*keys)[i].c_str());
+        benchmark::DoNotOptimize(text);
+        if (++i == keys->size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// ICU's answer points into the mapped bundle, as gettext's does.
+void LookupIcu(benchmark::State& state, const Dataset* data, const std::vector<std::string>* keys) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        int length = 0;
+        const char16_t* text = data->icu->Text((*keys)[i].c_str(), length);
+        benchmark::DoNotOptimize(text);
+        if (++i == keys->size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // group/peer/entries, the form bench/report.py reads. (Built with append:
 // g++ 12 warns wrongly on "literal" + std::string here.)
 std::string Name(const char* group, const char* peer, const Dataset* data) {
@@ -307,6 +371,12 @@ void RegisterSize(Dataset* data) {
     benchmark::RegisterBenchmark(Name("absent", "function", data).c_str(), LookupFunction, data, &data->absentKeysC);
     benchmark::RegisterBenchmark(Name("absent", "reference", data).c_str(), AbsentReference, data);
     benchmark::RegisterBenchmark(Name("absent", "gettext", data).c_str(), LookupGettext, data, &data->absentKeys8);
+    benchmark::RegisterBenchmark(Name("present", "qt", data).c_str(), LookupQt, data, &data->presentKeys8);
+    benchmark::RegisterBenchmark(Name("absent", "qt", data).c_str(), LookupQt, data, &data->absentKeys8);
+    if (data->icu) {
+        benchmark::RegisterBenchmark(Name("present", "icu", data).c_str(), LookupIcu, data, &data->presentKeys8);
+        benchmark::RegisterBenchmark(Name("absent", "icu", data).c_str(), LookupIcu, data, &data->absentKeys8);
+    }
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ TARGETS = [
     ("absent", "parser", "gettext", 0.2, "GetValue absent vs gettext()"),
     ("absent", "function", "reference", 1.0, "CQelMSGFunction::GetValue absent vs reference"),
     ("absent", "function", "gettext", 0.2, "CQelMSGFunction::GetValue absent vs gettext()"),
+    ("present", "parser", "qt", None, "GetValue present vs QTranslator::translate (a QString made)"),
+    ("present", "parser", "icu", None, "GetValue present vs ures_getStringByKey (a pointer)"),
+    ("absent", "parser", "qt", None, "GetValue absent vs QTranslator::translate"),
+    ("absent", "parser", "icu", None, "GetValue absent vs ures_getStringByKey"),
     ("lines", "ours", "wc", 1.2, "GetNumberOfFileLines vs wc -l"),
     ("copy", "ours", "cp", 1.1, "CopyFileW vs cp"),
     ("sparse", "ours", "cp", 2.0, "CopyFileW vs cp, sparse source"),
@@ -140,7 +144,8 @@ def print_targets(runs):
 def print_growth(runs):
     """Load time per entry and lookup time across sizes: linear and flat."""
     rows = [("load", "parser"), ("load", "reference"), ("present", "parser"), ("present", "reference"),
-            ("present", "gettext"), ("absent", "parser"), ("absent", "reference"), ("absent", "gettext")]
+            ("present", "gettext"), ("present", "qt"), ("present", "icu"), ("absent", "parser"),
+            ("absent", "reference"), ("absent", "gettext"), ("absent", "qt"), ("absent", "icu")]
     sizes = sorted({size for (group, _, size) in runs if group == "load"}, key=size_key)
     if len(sizes) < 2:
         return

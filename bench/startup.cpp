@@ -2,10 +2,12 @@
 // the first Load of a process, or the limit beside it (the file read into a
 // fresh buffer and one pass over it for line feeds); in one process, a
 // reload (Clear, then Load) or the limit's read into a buffer it reuses.
-// Beside them, a mapped peer: GNU gettext's first text from a .mo that msgfmt
-// compiled. Prints the time in microseconds and the resident and heap bytes
-// after. bench/startup-run runs them side by side.
+// Beside them, the mapped peers' first text: GNU gettext's from a .mo that
+// msgfmt compiled, Qt's from a .qm that lconvert compiled and ICU's from a
+// bundle that genrb compiled. Prints the time in microseconds and the
+// resident and heap bytes after. bench/startup-run runs them side by side.
 #include "BenchSupport.h"
+#include "Peers.h"
 
 #include "CQelMSGParser.h"
 
@@ -103,10 +105,13 @@ std::size_t loadInto(CQelMSGParser& parser) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: startup load|read FILE | startup reload|reread FILE ROUNDS | startup gettext DIR KEY\n"
-                             "(gettext reads DIR/C.UTF-8/LC_MESSAGES/messages.mo)\n");
+        std::fprintf(stderr, "usage: startup load|read FILE | startup reload|reread FILE ROUNDS\n"
+                             "       startup gettext DIR KEY | startup qt FILE.qm KEY | startup icu DIR KEY\n"
+                             "(gettext reads DIR/C.UTF-8/LC_MESSAGES/messages.mo, icu DIR/root.res)\n");
         return 2;
     }
+    // An empty key would find gettext's catalogue header.
+    if (argc == 4) bench::Require(argv[3][0] != '\0', "the key to look up is empty");
     if (std::string(argv[1]) == "gettext" && argc == 4) {
         // A locale other than C, so that glibc looks the key up; the
         // catalogue is found under its name.
@@ -117,6 +122,25 @@ int main(int argc, char** argv) {
         const char* text = gettext(argv[3]);
         double first = microsecondsSince(start);
         bench::Require(text != argv[3], std::string("gettext: no text for ") + argv[3]);
+        print(first, 1);
+        return 0;
+    }
+    if (std::string(argv[1]) == "qt" && argc == 4) {
+        Clock::time_point start = Clock::now();
+        bench::QtCatalogue catalogue(argv[2]);
+        QString text = catalogue.Text(argv[3]);
+        double first = microsecondsSince(start);
+        bench::Require(!text.isNull(), std::string("Qt: no text for ") + argv[3]);
+        print(first, 1);
+        return 0;
+    }
+    if (std::string(argv[1]) == "icu" && argc == 4) {
+        Clock::time_point start = Clock::now();
+        bench::IcuBundle bundle(argv[2]);
+        int length = 0;
+        const char16_t* text = bundle.Text(argv[3], length);
+        double first = microsecondsSince(start);
+        bench::Require(text != nullptr, std::string("ICU: no text for ") + argv[3]);
         print(first, 1);
         return 0;
     }

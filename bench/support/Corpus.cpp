@@ -307,4 +307,17 @@ void WritePoFile(const Corpus& corpus, const std::string& path) {
     WriteOrThrow(out, path);
 }
 
+void WriteIcuSource(const Corpus& corpus, const std::string& path) {
+    // The keys are ASCII letters, digits and underscores, which a bundle
+    // takes unquoted; its strings take the escapes a .po file has.
+    std::string source = "\xEF\xBB\xBFroot:table(nofallback) {\n";
+    for (const CorpusEntry& entry : corpus.entries) {
+        source += "  " + ToUtf8(entry.key) + " { " + PoQuote(entry.text) + " }\n";
+    }
+    source += "}\n";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(source.data(), static_cast<std::streamsize>(source.size()));
+    WriteOrThrow(out, path);
+}
+
 }  // namespace bench

@@ -1,5 +1,6 @@
 // Generated message files for the benchmarks: realistic entries made from a
-// seed, written as a UTF-16 message file and as the matching gettext .po file.
+// seed, written as a UTF-16 message file and as the matching gettext .po file
+// and ICU bundle source.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,8 @@ Corpus MakeCorpus(std::size_t entryCount, std::uint64_t seed);
 void WriteMessageFile(const Corpus& corpus, const std::string& path);
 // msgid = key, msgstr = text, UTF-8.
 void WritePoFile(const Corpus& corpus, const std::string& path);
+// The source of an ICU resource bundle named root: one table, key = text, UTF-8.
+void WriteIcuSource(const Corpus& corpus, const std::string& path);
 
 std::string ToUtf8(std::u16string_view text);
 

@@ -1,5 +1,5 @@
 // genmessages: writes the benchmarks' generated message file and its
-// gettext twin, so they can be looked at or used elsewhere.
+// gettext and ICU twins, so they can be looked at or used elsewhere.
 #include "Corpus.h"
 
 #include <cstdio>
@@ -10,7 +10,8 @@
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: genmessages ENTRIES SEED FOLDER\n"
-                             "writes FOLDER/messages-ENTRIES.txt (UTF-16 LE) and FOLDER/messages-ENTRIES.po\n");
+                             "writes FOLDER/messages-ENTRIES.txt (UTF-16 LE), FOLDER/messages-ENTRIES.po\n"
+                             "and FOLDER/messages-ENTRIES.icu.txt (an ICU bundle's source)\n");
         return 2;
     }
     char* end = nullptr;
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         bench::Corpus corpus = bench::MakeCorpus(entries, seed);
         bench::WriteMessageFile(corpus, base + ".txt");
         bench::WritePoFile(corpus, base + ".po");
+        bench::WriteIcuSource(corpus, base + ".icu.txt");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "genmessages: %s\n", e.what());
         return 1;
