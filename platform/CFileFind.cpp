@@ -58,7 +58,7 @@ bool CFileFind::MatchesPattern(const CString& name, const CString& pattern) {
 BOOL CFileFind::FindFile(const WCHAR* pattern) {
     Close();
     CString full = pattern == nullptr ? CString(u"*.*") : CString(pattern);
-    int cut = static_cast<int>(LastComponentStart(full.View(), true));
+    int cut = static_cast<int>(qelsys::LastComponentStart(full.View(), true));
     CString namePattern = full.Mid(cut);
     if (namePattern.IsEmpty()) return FALSE;
     m_strRoot = full.Left(cut);
@@ -66,7 +66,7 @@ BOOL CFileFind::FindFile(const WCHAR* pattern) {
     // A folder that cannot be read to its end yields nothing, rather than a
     // list that silently lacks some of its names.
     std::vector<CString> names;
-    ReadFolderNames(m_strRoot, names);
+    qelsys::ReadFolderNames(m_strRoot, names);
     std::vector<CString> found;
     for (const CString& name : names) {
         if (MatchesPattern(name, namePattern)) found.push_back(name);

@@ -378,9 +378,9 @@ std::u16string decodeUtf8(std::string_view utf8, BadBytes bad) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     std::size_t n = utf8.size();
     for (std::size_t i = 0; i < n;) {
-        Utf8Sequence sequence = ReadUtf8Sequence(p + i, n - i);
-        if (sequence.kind == Utf8Sequence::kValid) {
-            PutUtf16(sequence.codePoint, std::back_inserter(out));
+        qelsys::Utf8Sequence sequence = qelsys::ReadUtf8Sequence(p + i, n - i);
+        if (sequence.kind == qelsys::Utf8Sequence::kValid) {
+            qelsys::PutUtf16(sequence.codePoint, std::back_inserter(out));
             i += sequence.length;
         } else if (bad == BadBytes::Escape) {
             out.push_back(static_cast<WCHAR>(0xDC00 + p[i]));
@@ -401,16 +401,16 @@ std::string encodeUtf8(std::u16string_view v, BadBytes bad) {
     out.reserve(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
         char32_t c = v[i];
-        if (IsPairAt(v, i)) {
-            c = CodePointOfPair(v[i], v[i + 1]);
+        if (qelsys::IsPairAt(v, i)) {
+            c = qelsys::CodePointOfPair(v[i], v[i + 1]);
             ++i;
-        } else if (bad == BadBytes::Escape && IsKeptByte(v[i])) {
-            out.push_back(KeptByteOf(v[i]));
+        } else if (bad == BadBytes::Escape && qelsys::IsKeptByte(v[i])) {
+            out.push_back(qelsys::KeptByteOf(v[i]));
             continue;
-        } else if (IsSurrogate(c)) {
+        } else if (qelsys::IsSurrogate(c)) {
             c = 0xFFFD;
         }
-        PutUtf8(c, std::back_inserter(out));
+        qelsys::PutUtf8(c, std::back_inserter(out));
     }
     return out;
 }

@@ -4,6 +4,8 @@
 
 #include "WinTypes.h"
 
+namespace qelsys {
+
 // Copies the regular file source to destination, replacing what is there
 // by the backend's replacement rules (its FileReplace.h): the copy has no
 // name until it is complete and then takes the place of the old file, which
@@ -24,3 +26,5 @@
 // ERROR_WRITE_PROTECT, ERROR_DISK_FULL, ERROR_FILE_TOO_LARGE,
 // ERROR_IO_DEVICE, ERROR_INVALID_PARAMETER (a null or empty path).
 bool CopyRegularFile(const WCHAR* source, const WCHAR* destination) noexcept;
+
+}  // namespace qelsys

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace qelsys {
+
 // What may stand at the destination.
 enum class Destination {
     // A symbolic link is followed; a character device, or a FIFO a program
@@ -22,3 +24,5 @@ enum class Destination {
 // writable by all less the umask on POSIX, and has the folder's default
 // security on Windows. False with the last error set when nothing was written.
 bool WriteWholeFile(const WCHAR* path, const std::string& bytes, Destination kind = Destination::kAnyFile) noexcept;
+
+}  // namespace qelsys

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace qelsys {
+
 // A file as the system names it: a descriptor or a handle; -1 for none.
 using NativeHandle = std::intptr_t;
 constexpr NativeHandle kNoNativeHandle = -1;
@@ -37,3 +39,5 @@ private:
     NativeHandle m_handle = kNoNativeHandle;
     std::uint64_t m_size = 0;
 };
+
+}  // namespace qelsys

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace qelsys {
+
 // Every name in the folder the library can name, "." and ".." included, in
 // the system's order. False when the folder cannot be opened or read to its
 // end; names then holds nothing.
@@ -17,3 +19,5 @@ DWORD ReadAttributes(const CString& path);
 // Creates one folder; false with the last error set, ERROR_ALREADY_EXISTS
 // when anything of that name is there.
 bool CreateFolder(const CString& path);
+
+}  // namespace qelsys

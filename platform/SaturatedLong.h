@@ -7,8 +7,12 @@
 #include <cstdint>
 #include <limits>
 
+namespace qelsys {
+
 inline LONG SaturatedLong(std::int64_t value) noexcept {
     constexpr std::int64_t lowest = std::numeric_limits<LONG>::min();
     constexpr std::int64_t highest = std::numeric_limits<LONG>::max();
     return static_cast<LONG>(value < lowest ? lowest : (value > highest ? highest : value));
 }
+
+}  // namespace qelsys

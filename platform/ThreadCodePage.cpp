@@ -5,6 +5,8 @@
 
 #include <new>
 
+namespace qelsys {
+
 bool ToThreadCodePage(const WCHAR* text, int count, std::string& narrow) noexcept {
     int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, text, count, nullptr, 0, nullptr, nullptr);
     if (needed <= 0) return false;
@@ -16,3 +18,5 @@ bool ToThreadCodePage(const WCHAR* text, int count, std::string& narrow) noexcep
     }
     return WideCharToMultiByte(CP_THREAD_ACP, 0, text, count, narrow.data(), needed, nullptr, nullptr) == needed;
 }
+
+}  // namespace qelsys

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+namespace qelsys {
+
 CUnitBuffer AllocateUnitBuffer(std::size_t count) {
     if (count == 0) count = 1;
     if (count > SIZE_MAX / sizeof(char16_t)) AfxThrowMemoryException();
@@ -14,3 +16,5 @@ CUnitBuffer AllocateUnitBuffer(std::size_t count) {
     if (units == nullptr) AfxThrowMemoryException();
     return CUnitBuffer(units);
 }
+
+}  // namespace qelsys

@@ -9,7 +9,11 @@
 #include <cstddef>
 #include <memory>
 
+namespace qelsys {
+
 using CUnitBuffer = std::unique_ptr<char16_t[]>;
 
 // Room for count units (at least one); throws CMemoryException when there is none.
 CUnitBuffer AllocateUnitBuffer(std::size_t count);
+
+}  // namespace qelsys

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace qelsys {
+
 constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 constexpr bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
@@ -88,3 +90,5 @@ constexpr Out PutUtf8(char32_t c, Out out) {
     }
     return out;
 }
+
+}  // namespace qelsys

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace qelsys {
+
 constexpr char16_t kPathSeparator = u'\\';
 
 // Only an ASCII letter names a drive: C: and c: do, 1: and é: do not.
@@ -31,3 +33,5 @@ constexpr std::size_t LastComponentStart(std::u16string_view path, bool slashToo
     std::size_t at = slashToo ? path.find_last_of(u"\\/") : path.rfind(kPathSeparator);
     return at == std::u16string_view::npos ? 0 : at + 1;
 }
+
+}  // namespace qelsys

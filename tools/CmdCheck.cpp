@@ -147,7 +147,7 @@ public:
     std::size_t At(std::u16string_view units, std::size_t at) {
         if (at < m_at) Reset();
         for (; m_at < at && m_at < units.size(); ++m_at) {
-            if (!(m_at > 0 && IsPairAt(units, m_at - 1))) ++m_column;
+            if (!(m_at > 0 && qelsys::IsPairAt(units, m_at - 1))) ++m_column;
         }
         return m_column;
     }
@@ -189,13 +189,13 @@ bool looksLikePath(std::u16string_view word, std::u16string_view after) {
     std::u16string real(word.size(), u'\0');
     real.resize(qelmsg::Unescape(word, real.data()));
     bool share =
-        StartsWithShare(real) && real.size() >= 3 && real[2] != kPathSeparator && !CString::IsWhiteSpace(real[2]);
+        qelsys::StartsWithShare(real) && real.size() >= 3 && real[2] != qelsys::kPathSeparator && !CString::IsWhiteSpace(real[2]);
     auto isLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
     auto goesOn = [&] {
         return !after.empty() && (isLetter(after[0]) || (after[0] >= u'0' && after[0] <= u'9') || after[0] == u'_');
     };
     bool drive = w.size() == 2 && isLetter(w[0]) && w[1] == u':' && goesOn();
-    return StartsWithDriveRoot(w) || share || drive;
+    return qelsys::StartsWithDriveRoot(w) || share || drive;
 }
 
 class CheckListener : public CQelMSGLoadListener {

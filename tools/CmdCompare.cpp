@@ -112,7 +112,7 @@ struct Finding {
 };
 
 long lineWidth(WidthCheck& width, std::u16string_view line) {
-    if (!width.font) return SaturatedLong(static_cast<std::int64_t>(line.size()) * width.fixedAdvance);
+    if (!width.font) return qelsys::SaturatedLong(static_cast<std::int64_t>(line.size()) * width.fixedAdvance);
     return width.font->Width(line);
 }
 

@@ -315,8 +315,8 @@ bool isUtf8(const char* text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     std::size_t n = std::char_traits<char>::length(text);
     for (std::size_t i = 0; i < n;) {
-        Utf8Sequence sequence = ReadUtf8Sequence(bytes + i, n - i);
-        if (sequence.kind != Utf8Sequence::kValid) return false;
+        qelsys::Utf8Sequence sequence = qelsys::ReadUtf8Sequence(bytes + i, n - i);
+        if (sequence.kind != qelsys::Utf8Sequence::kValid) return false;
         i += sequence.length;
     }
     return true;

@@ -149,8 +149,8 @@ int AcceleratorCount(std::u16string_view text, char16_t marker) {
 
 std::size_t LoneSurrogateAt(std::u16string_view text, std::size_t from) {
     for (std::size_t i = from; i < text.size(); ++i) {
-        if (IsPairAt(text, i)) ++i;
-        else if (IsSurrogate(text[i])) return i;
+        if (qelsys::IsPairAt(text, i)) ++i;
+        else if (qelsys::IsSurrogate(text[i])) return i;
     }
     return std::u16string_view::npos;
 }
@@ -261,7 +261,7 @@ std::u16string AcceleratorLetters(std::u16string_view text, char16_t marker) {
             if (!letters.empty()) letters += u' ';
             letters.push_back(marker);
             letters.push_back(text[i + 1]);
-            if (IsPairAt(text, i + 1)) letters.push_back(text[i + 2]);
+            if (qelsys::IsPairAt(text, i + 1)) letters.push_back(text[i + 2]);
         }
         ++i;
     }

@@ -111,7 +111,7 @@ std::string ShownText(std::u16string_view text, std::size_t limit) {
     std::size_t characters = 0;
     std::size_t end = 0;
     for (; end < text.size() && characters < limit; ++end) {
-        if (!IsPairAt(text, end)) ++characters;
+        if (!qelsys::IsPairAt(text, end)) ++characters;
     }
     std::string out = WithoutControls(CString(text.substr(0, end)).ToUtf8());
     return end < text.size() ? out + "..." : out;

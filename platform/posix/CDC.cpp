@@ -16,7 +16,7 @@ CTextFont::~CTextFont() = default;
 CFixedAdvanceFont::CFixedAdvanceFont(LONG advance, LONG height) : m_nAdvance(advance), m_nHeight(height) {}
 
 bool CFixedAdvanceFont::MeasureText(const WCHAR*, int count, SIZE& size) {
-    size.cx = SaturatedLong(static_cast<std::int64_t>(count) * m_nAdvance);
+    size.cx = qelsys::SaturatedLong(static_cast<std::int64_t>(count) * m_nAdvance);
     size.cy = m_nHeight;
     return true;
 }
@@ -42,7 +42,7 @@ static LONG scaled(LONG value, LONG numerator, LONG denominator) {
     std::int64_t product = static_cast<std::int64_t>(value) * numerator;
     std::int64_t half = denominator / 2;
     std::int64_t rounded = product >= 0 ? (product + half) / denominator : (product - half) / denominator;
-    return SaturatedLong(rounded);
+    return qelsys::SaturatedLong(rounded);
 }
 
 void CDC::LPtoDP(SIZE* size) const {

@@ -15,10 +15,10 @@ static bool isHiddenName(const std::string& native) {
 }
 
 bool CFile::GetStatus(const WCHAR* path, CFileStatus& status) {
-    std::string native = ToNativePath(path);
-    if (native.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+    std::string native = qelsys::ToNativePath(path);
+    if (native.empty()) return qelsys::Fail(ERROR_PATH_NOT_FOUND);
     struct stat info {};
-    if (g_systemCalls.stat(native.c_str(), &info) != 0) return FailFromErrno();
+    if (g_systemCalls.stat(native.c_str(), &info) != 0) return qelsys::FailFromErrno();
     status.m_ctime = info.st_ctime;
     status.m_mtime = info.st_mtime;
     status.m_atime = info.st_atime;

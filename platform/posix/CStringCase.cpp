@@ -24,8 +24,8 @@ static std::wstring toFoldedWide(std::u16string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (IsPairAt(text, i)) {
-            c = CodePointOfPair(text[i], text[i + 1]);
+        if (qelsys::IsPairAt(text, i)) {
+            c = qelsys::CodePointOfPair(text[i], text[i + 1]);
             ++i;
         }
         out.push_back(static_cast<wchar_t>(foldCase(c)));

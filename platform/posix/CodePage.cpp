@@ -188,7 +188,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWi
                     // A character is one unit, or a surrogate pair.
                     char16_t pair[2] = {};
                     std::memcpy(pair, in, inLeft >= 4 ? 4 : 2);
-                    std::size_t step = IsHighSurrogate(pair[0]) && IsLowSurrogate(pair[1]) ? 4 : 2;
+                    std::size_t step = qelsys::IsHighSurrogate(pair[0]) && qelsys::IsLowSurrogate(pair[1]) ? 4 : 2;
                     to.push_back(substitute);
                     used = true;
                     in += step;

@@ -4,6 +4,8 @@
 // the same path.
 #include "CpuFeatures.h"
 
+namespace qelsys {
+
 #if defined(__x86_64__)
 // The header names C's _Bool, which clang does not take in C++.
 #  if defined(__clang__)
@@ -22,3 +24,5 @@ bool CpuHasAvx2() noexcept {
     return false;
 #endif
 }
+
+}  // namespace qelsys

@@ -40,11 +40,11 @@ int _wsplitpath_s(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR*
 
     std::u16string_view rest(path);
     std::u16string_view drivePart;
-    if (StartsWithDrive(rest)) {
+    if (qelsys::StartsWithDrive(rest)) {
         drivePart = rest.substr(0, 2);
         rest.remove_prefix(2);
     }
-    std::size_t nameStart = LastComponentStart(rest, true);
+    std::size_t nameStart = qelsys::LastComponentStart(rest, true);
     std::u16string_view dirPart = rest.substr(0, nameStart);
     std::u16string_view leaf = rest.substr(nameStart);
     std::size_t dot = leaf.rfind(u'.');
@@ -69,8 +69,8 @@ DWORD GetFileAttributesW(const WCHAR* path) {
 }
 
 BOOL CreateDirectoryW(const WCHAR* path, const void* securityAttributes) {
-    std::string native = ToNativePath(path);
-    if (securityAttributes != nullptr) return Fail(ERROR_INVALID_PARAMETER);
-    if (native.empty()) return Fail(ERROR_PATH_NOT_FOUND);
-    return g_systemCalls.mkdir(native.c_str(), 0777) == 0 || FailCreating() ? TRUE : FALSE;
+    std::string native = qelsys::ToNativePath(path);
+    if (securityAttributes != nullptr) return qelsys::Fail(ERROR_INVALID_PARAMETER);
+    if (native.empty()) return qelsys::Fail(ERROR_PATH_NOT_FOUND);
+    return g_systemCalls.mkdir(native.c_str(), 0777) == 0 || qelsys::FailCreating() ? TRUE : FALSE;
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace qelsys {
+
 namespace {
 
 // Asked of copy_file_range per call (it moves at most about 2 GiB a call).
@@ -113,3 +115,5 @@ bool CopyRegularFile(const WCHAR* source, const WCHAR* destination) noexcept {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
 }
+
+}  // namespace qelsys

@@ -8,6 +8,8 @@
 
 struct stat;
 
+namespace qelsys {
+
 // A read-only descriptor on the native path when it names a regular file,
 // with its status in info; else -1 and the last error says why
 // (ERROR_NOT_SUPPORTED: a folder or special file). Never blocks on a FIFO.
@@ -40,3 +42,5 @@ private:
 // as CNativeFile: nothing but a regular file is opened. False (bytes
 // emptied) for anything else, an empty file, or a read error.
 bool ReadWholeFile(const std::string& nativePath, std::vector<unsigned char>& bytes) noexcept;
+
+}  // namespace qelsys

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace qelsys {
+
 namespace {
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -225,3 +227,5 @@ bool ReplaceFile(const std::string& destination, Destination kind, mode_t mode, 
     if (existing.st_nlink > 1) return fillInPlace(target, existing, fill);
     return replaceByRename(target, mode, &existing, fill);
 }
+
+}  // namespace qelsys

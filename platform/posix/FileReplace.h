@@ -13,6 +13,8 @@
 
 struct stat;
 
+namespace qelsys {
+
 // Writes the new contents to the descriptor, from its start; sequential
 // when the descriptor cannot seek (a device or a pipe), so nothing may be
 // skipped as a hole. False with errno on failure.
@@ -34,3 +36,5 @@ using FileFiller = std::function<bool(int fd, bool sequential)>;
 // destination folder), ERROR_ACCESS_DENIED, ERROR_DISK_FULL, ERROR_IO_DEVICE, ...
 bool ReplaceFile(const std::string& destination, Destination kind, mode_t mode, const struct stat* source,
                  const FileFiller& fill);
+
+}  // namespace qelsys

@@ -115,7 +115,7 @@ std::unique_ptr<CFreeTypeFont::Face> CFreeTypeFont::Face::Open(const std::string
     auto face = std::make_unique<Face>();
     if (FT_Init_FreeType(&face->library) != 0) return nullptr;
     // Opened by the library's own rule, so a FIFO or a device never blocks.
-    if (!ReadWholeFile(fontFile, face->file)) return nullptr;
+    if (!qelsys::ReadWholeFile(fontFile, face->file)) return nullptr;
     if (FT_New_Memory_Face(face->library, face->file.data(), static_cast<FT_Long>(face->file.size()), index,
                            &face->face) != 0)
         return nullptr;
@@ -172,15 +172,15 @@ bool CFreeTypeFont::MeasureText(const WCHAR* text, int count, SIZE& size) {
     for (std::size_t i = 0; i < units.size(); ++i) {
         // An unpaired surrogate is looked up as itself and gets the missing-glyph box.
         char32_t ch = units[i];
-        if (IsPairAt(units, i)) {
-            ch = CodePointOfPair(units[i], units[i + 1]);
+        if (qelsys::IsPairAt(units, i)) {
+            ch = qelsys::CodePointOfPair(units[i], units[i + 1]);
             ++i;
         }
         std::int32_t advance = 0;
         if (!m_pFace->advanceOf(ch, advance)) return false;
         width += advance;
     }
-    size.cx = SaturatedLong(width);
+    size.cx = qelsys::SaturatedLong(width);
     size.cy = m_pFace->height;
     return true;
 }

@@ -57,7 +57,7 @@ std::optional<std::string> DocumentsFromLine(std::string_view line, const std::o
 // The whole of a small settings file; empty when it cannot be read.
 std::string RegularFileText(const std::string& native) {
     std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(native, bytes)) return {};
+    if (!qelsys::ReadWholeFile(native, bytes)) return {};
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -8,6 +8,8 @@
 #include "WinBool.h"
 #include "WindowsPath.h"
 
+namespace qelsys {
+
 namespace {
 
 constexpr DWORD HasLinkTargetIDList = 0x01;
@@ -344,3 +346,5 @@ std::optional<std::string> InternetShortcutBytes(const InternetShortcutFields& s
     if (shortcut.showCommand) putLine(out, "ShowCommand", std::to_string(*shortcut.showCommand));
     return out;
 }
+
+}  // namespace qelsys

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace qelsys {
+
 // What is known of a link's target on this machine; all zero when it could
 // not be examined.
 struct LinkTargetFacts {
@@ -53,3 +55,5 @@ struct InternetShortcutFields {
 // texts are in the thread's code page. Nothing when one of them cannot be
 // converted or holds a control character.
 std::optional<std::string> InternetShortcutBytes(const InternetShortcutFields& shortcut);
+
+}  // namespace qelsys

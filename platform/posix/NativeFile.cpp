@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+namespace qelsys {
+
 // Opened with O_NONBLOCK, so that a FIFO without a writer returns at once to
 // be refused; a regular file ignores the flag.
 int OpenRegularFile(const std::string& native, struct stat& info) noexcept {
@@ -109,3 +111,5 @@ bool ReadWholeFile(const std::string& nativePath, std::vector<unsigned char>& by
     bytes.resize(static_cast<std::size_t>(got));
     return true;
 }
+
+}  // namespace qelsys

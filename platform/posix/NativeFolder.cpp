@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+namespace qelsys {
+
 namespace {
 
 class CFolderHandle {
@@ -53,3 +55,5 @@ bool ReadFolderNames(const CString& folder, std::vector<CString>& names) {
 DWORD ReadAttributes(const CString& path) { return GetFileAttributesW(path); }
 
 bool CreateFolder(const CString& path) { return CreateDirectoryW(path, nullptr) != FALSE; }
+
+}  // namespace qelsys

@@ -3,6 +3,8 @@
 
 #include "CString.h"
 
+namespace qelsys {
+
 std::string ToNativePath(const WCHAR* path) {
     std::string native = CString(path).ToNativeName();
     for (char& c : native) {
@@ -10,3 +12,5 @@ std::string ToNativePath(const WCHAR* path) {
     }
     return native;
 }
+
+}  // namespace qelsys

@@ -11,4 +11,8 @@
 
 #include <string>
 
+namespace qelsys {
+
 std::string ToNativePath(const WCHAR* path);  // null gives ""
+
+}  // namespace qelsys

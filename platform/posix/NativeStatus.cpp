@@ -11,6 +11,8 @@
 #include <string>
 #include <sys/sysmacros.h>
 
+namespace qelsys {
+
 namespace {
 
 std::uint64_t fileTime(const statx_timestamp& at) {
@@ -48,3 +50,5 @@ bool GetCurrentFolder(CString& folder) {
     folder.Replace(u'/', u'\\');
     return true;
 }
+
+}  // namespace qelsys

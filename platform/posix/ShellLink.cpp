@@ -67,14 +67,14 @@ HRESULT linkTargetOf(const WCHAR* file, CString& target) {
     CString path(file);
     path.Replace(u'/', u'\\');
     if (path.IsEmpty() || path.GetLength() >= MAX_PATH) return E_INVALIDARG;
-    bool driveRelative = StartsWithDrive(path.View()) && !StartsWithDriveRoot(path.View());
-    if (StartsWithShare(path.View()) || driveRelative) return E_INVALIDARG;
-    if (path.GetAt(0) == kPathSeparator || StartsWithDriveRoot(path.View())) {
+    bool driveRelative = qelsys::StartsWithDrive(path.View()) && !qelsys::StartsWithDriveRoot(path.View());
+    if (qelsys::StartsWithShare(path.View()) || driveRelative) return E_INVALIDARG;
+    if (path.GetAt(0) == qelsys::kPathSeparator || qelsys::StartsWithDriveRoot(path.View())) {
         target = path;
         return S_OK;
     }
     CString folder;
-    if (!GetCurrentFolder(folder)) return HRESULT_FROM_WIN32(GetLastError());
+    if (!qelsys::GetCurrentFolder(folder)) return HRESULT_FROM_WIN32(GetLastError());
     CString rooted = folder + u"\\" + path;
     if (rooted.GetLength() >= MAX_PATH) return E_INVALIDARG;
     target = rooted;
@@ -95,7 +95,7 @@ public:
         CString target;
         if (HRESULT hr = linkTargetOf(file, target); FAILED(hr)) return hr;
         m_link.strTarget = target;
-        m_link.facts = target.GetAt(0) == u'\\' ? GetLinkTargetFacts(target) : LinkTargetFacts();
+        m_link.facts = target.GetAt(0) == u'\\' ? qelsys::GetLinkTargetFacts(target) : qelsys::LinkTargetFacts();
         return S_OK;
     }
     HRESULT SetDescription(const WCHAR* name) override { return keepText(name, m_link.strDescription); }
@@ -120,16 +120,16 @@ public:
 
     HRESULT Save(LPCOLESTR fileName, BOOL) override {
         if (fileName == nullptr) return E_INVALIDARG;
-        std::optional<std::string> bytes = ShellLinkBytes(m_link);
+        std::optional<std::string> bytes = qelsys::ShellLinkBytes(m_link);
         if (!bytes) {
-            Fail(ERROR_INVALID_DATA);  // a text the file cannot hold
+            qelsys::Fail(ERROR_INVALID_DATA);  // a text the file cannot hold
             return E_FAIL;
         }
-        return WriteWholeFile(fileName, *bytes) ? S_OK : E_FAIL;
+        return qelsys::WriteWholeFile(fileName, *bytes) ? S_OK : E_FAIL;
     }
 
 private:
-    ShellLinkFields m_link;
+    qelsys::ShellLinkFields m_link;
 };
 
 class InternetShortcutObject final : public IUniformResourceLocatorW,
@@ -172,12 +172,12 @@ public:
 
     HRESULT Save(LPCOLESTR fileName, BOOL) override {
         if (fileName == nullptr) return E_INVALIDARG;
-        std::optional<std::string> bytes = InternetShortcutBytes(m_shortcut);
+        std::optional<std::string> bytes = qelsys::InternetShortcutBytes(m_shortcut);
         if (!bytes) {
-            Fail(ERROR_INVALID_DATA);  // a text the file cannot hold
+            qelsys::Fail(ERROR_INVALID_DATA);  // a text the file cannot hold
             return E_FAIL;
         }
-        return WriteWholeFile(fileName, *bytes) ? S_OK : E_FAIL;
+        return qelsys::WriteWholeFile(fileName, *bytes) ? S_OK : E_FAIL;
     }
 
 private:
@@ -191,7 +191,7 @@ private:
         return keepText(text, ignored);
     }
 
-    InternetShortcutFields m_shortcut;
+    qelsys::InternetShortcutFields m_shortcut;
 };
 
 }  // namespace

@@ -32,7 +32,7 @@ BOOL WriteResult(LPWSTR buffer, const std::u16string& text) {
 }
 
 std::size_t NextSeparatorOrEnd(Text path, std::size_t from) {
-    std::size_t at = path.find(kPathSeparator, from);
+    std::size_t at = path.find(qelsys::kPathSeparator, from);
     return at == Text::npos ? path.size() : at;
 }
 
@@ -59,14 +59,14 @@ bool SameNoCase(Text a, Text b) { return CString::CompareNoCase(a, b) == 0; }
 // The part of a path that ".." never removes: C:\, C:, \, \\server\share\.
 std::size_t RootLength(Text path) {
     std::size_t root = 0;
-    if (StartsWithShare(path)) {
+    if (qelsys::StartsWithShare(path)) {
         root = UncRootLength(path);
-    } else if (StartsWithDrive(path)) {
+    } else if (qelsys::StartsWithDrive(path)) {
         root = 2;
-    } else if (!path.empty() && path[0] == kPathSeparator) {
+    } else if (!path.empty() && path[0] == qelsys::kPathSeparator) {
         return 1;
     }
-    if (root < path.size() && path[root] == kPathSeparator) ++root;
+    if (root < path.size() && path[root] == qelsys::kPathSeparator) ++root;
     return root;
 }
 
@@ -89,19 +89,19 @@ struct SplitPath {
 SplitPath Split(Text path) {
     SplitPath split;
     std::size_t at = 0;
-    if (StartsWithShare(path)) {
+    if (qelsys::StartsWithShare(path)) {
         split.kind = RootKind::Unc;
         at = UncRootLength(path);
         split.components.push_back({path.substr(0, at), 0});
         split.rootComponents = 1;
-    } else if (!path.empty() && path[0] == kPathSeparator) {
+    } else if (!path.empty() && path[0] == qelsys::kPathSeparator) {
         split.kind = RootKind::Backslash;
         at = 1;
     }
     for (Text piece : SplitAtSeparators(path.substr(at))) {
         if (!piece.empty()) split.components.push_back({piece, static_cast<std::size_t>(piece.data() - path.data())});
     }
-    if (split.kind == RootKind::None && StartsWithDrive(path) && split.components[0].text.size() == 2)
+    if (split.kind == RootKind::None && qelsys::StartsWithDrive(path) && split.components[0].text.size() == 2)
         split.rootComponents = 1;
     return split;
 }
@@ -120,7 +120,7 @@ std::u16string JoinRelative(std::size_t climbs, Text rest) {
     std::u16string result = climbs == 0 ? u"." : u"..";
     for (std::size_t i = 1; i < climbs; ++i) result += u"\\..";
     if (!rest.empty()) {
-        result += kPathSeparator;
+        result += qelsys::kPathSeparator;
         result += rest;
     }
     return result;
@@ -158,8 +158,8 @@ BOOL PathIsRelativeW(LPCWSTR path) {
     // Undocumented: null and empty name no root, so they count as relative.
     if (path == nullptr) return TRUE;
     Text text(path);
-    if (!text.empty() && text[0] == kPathSeparator) return FALSE;
-    return StartsWithDrive(text) ? FALSE : TRUE;
+    if (!text.empty() && text[0] == qelsys::kPathSeparator) return FALSE;
+    return qelsys::StartsWithDrive(text) ? FALSE : TRUE;
 }
 
 BOOL PathCanonicalizeW(LPWSTR buffer, LPCWSTR path) {
@@ -182,10 +182,10 @@ BOOL PathCanonicalizeW(LPWSTR buffer, LPCWSTR path) {
 
     std::u16string result(text.substr(0, rootLength));
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i > 0) result += kPathSeparator;
+        if (i > 0) result += qelsys::kPathSeparator;
         result += kept[i];
     }
     // Documented for too many ".."; undocumented: the same for "" and ".".
-    if (result.empty()) result.assign(1, kPathSeparator);
+    if (result.empty()) result.assign(1, qelsys::kPathSeparator);
     return WriteResult(buffer, result);
 }

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace qelsys {
+
 DWORD ErrorFromErrno(int error) noexcept {
     switch (error) {
         case 0: return ERROR_SUCCESS;
@@ -39,3 +41,5 @@ bool FailFromErrno() noexcept {
 bool FailCreating() noexcept {
     return errno == ENOENT ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
 }
+
+}  // namespace qelsys

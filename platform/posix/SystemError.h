@@ -5,6 +5,8 @@
 #include "Fail.h"
 #include "WinTypes.h"
 
+namespace qelsys {
+
 // The code for an errno value: ENOENT gives ERROR_FILE_NOT_FOUND, ENOSPC
 // ERROR_DISK_FULL, and so on; one without a closer code ERROR_GEN_FAILURE.
 DWORD ErrorFromErrno(int error) noexcept;
@@ -14,3 +16,5 @@ bool FailFromErrno() noexcept;
 // The same for a call that makes a name: ENOENT there means that a folder
 // of the path is missing, as the platform says it, not the name itself.
 bool FailCreating() noexcept;
+
+}  // namespace qelsys

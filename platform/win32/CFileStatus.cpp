@@ -19,9 +19,9 @@ std::time_t timeOf(const FILETIME& time) {
 }  // namespace
 
 bool CFile::GetStatus(const WCHAR* path, CFileStatus& status) {
-    if (path == nullptr || *path == 0) return Fail(ERROR_PATH_NOT_FOUND);
+    if (path == nullptr || *path == 0) return qelsys::Fail(ERROR_PATH_NOT_FOUND);
     WIN32_FILE_ATTRIBUTE_DATA info {};
-    if (!g_systemCalls.GetFileAttributesExW(ToNativePath(path).c_str(), GetFileExInfoStandard, &info)) return false;
+    if (!g_systemCalls.GetFileAttributesExW(qelsys::ToNativePath(path).c_str(), GetFileExInfoStandard, &info)) return false;
     status.m_ctime = timeOf(info.ftCreationTime);
     status.m_mtime = timeOf(info.ftLastWriteTime);
     status.m_atime = timeOf(info.ftLastAccessTime);

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace qelsys {
+
 namespace {
 
 constexpr DWORD kBlock = 1u << 20;
@@ -39,3 +41,5 @@ bool CopyRegularFile(const WCHAR* source, const WCHAR* destination) noexcept {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
 }
+
+}  // namespace qelsys

@@ -4,6 +4,8 @@
 #include "Fail.h"
 #include "SystemCalls.h"
 
+namespace qelsys {
+
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -47,3 +49,5 @@ HANDLE OpenForQuery(const std::wstring& native) noexcept {
     return g_systemCalls.CreateFileW(native.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                      nullptr);
 }
+
+}  // namespace qelsys

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace qelsys {
+
 // Owns a handle; closes it through g_systemCalls when it goes.
 class CFileHandle {
 public:
@@ -32,3 +34,5 @@ HANDLE OpenRegularFile(const std::wstring& native, BY_HANDLE_FILE_INFORMATION& i
 // A handle that reads nothing, for asking what the path names (a folder
 // too); INVALID_HANDLE_VALUE with the last error when there is nothing.
 HANDLE OpenForQuery(const std::wstring& native) noexcept;
+
+}  // namespace qelsys

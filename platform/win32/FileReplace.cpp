@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <random>
 
+namespace qelsys {
+
 namespace {
 
 bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
@@ -122,3 +124,5 @@ bool WriteWholeFile(const WCHAR* path, const std::string& bytes, Destination kin
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
 }
+
+}  // namespace qelsys

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+namespace qelsys {
+
 // Writes the new contents to the new file; false with the last error set.
 using FileFiller = std::function<bool(HANDLE file)>;
 
@@ -27,3 +29,5 @@ bool ReplaceFileContents(const std::wstring& destination, Destination kind,
 
 // Writes every byte; false with the last error set.
 bool WriteFully(HANDLE file, const void* data, std::size_t size) noexcept;
+
+}  // namespace qelsys

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace qelsys {
+
 namespace {
 
 HANDLE handleOf(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -49,3 +51,5 @@ void CNativeFile::Close() noexcept {
     m_handle = kNoNativeHandle;
     m_size = 0;
 }
+
+}  // namespace qelsys

@@ -6,6 +6,8 @@
 #include "NativePath.h"
 #include "SystemCalls.h"
 
+namespace qelsys {
+
 bool ReadFolderNames(const CString& folder, std::vector<CString>& names) {
     names.clear();
     CString pattern = folder.IsEmpty() ? CString(u".") : folder;
@@ -40,3 +42,5 @@ DWORD ReadAttributes(const CString& path) {
 bool CreateFolder(const CString& path) {
     return g_systemCalls.CreateDirectoryW(ToNativePath(path).c_str(), nullptr) != FALSE;
 }
+
+}  // namespace qelsys

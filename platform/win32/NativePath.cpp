@@ -3,6 +3,8 @@
 
 #include "SystemCalls.h"
 
+namespace qelsys {
+
 namespace {
 
 // MAX_PATH less the room a folder keeps for an 8.3 name, so a folder path
@@ -35,3 +37,5 @@ std::wstring ToNativePath(const WCHAR* path) {
     if (native.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + native.substr(2);
     return L"\\\\?\\" + native;
 }
+
+}  // namespace qelsys

@@ -8,7 +8,11 @@
 
 #include <string>
 
+namespace qelsys {
+
 std::wstring ToNativePath(const WCHAR* path);  // null gives ""
 // path made full by GetFullPathNameW (a relative or drive-relative one
 // against the current folders); as it is when that fails.
 std::wstring FullNativePath(const std::wstring& path);
+
+}  // namespace qelsys

@@ -23,7 +23,7 @@ TEXT_ENCODING encodingOfMark(const unsigned char b[4]) {
 
 }  // namespace
 
-bool ReadByteOrderMark(CNativeFile& file, TEXT_ENCODING& encoding) {
+bool ReadByteOrderMark(qelsys::CNativeFile& file, TEXT_ENCODING& encoding) {
     encoding = TEXT_ENCODING_NONE;
     unsigned char bytes[4] = {0, 0, 0, 0};
     std::ptrdiff_t got = file.Read(bytes, 2);

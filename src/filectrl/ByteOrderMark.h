@@ -8,4 +8,4 @@
 // Reads the mark at the start of an open file, taking only the mark's own
 // bytes, so that the next read starts at the text; TEXT_ENCODING_NONE when
 // the file starts with none. False on a read error, with the last error set.
-bool ReadByteOrderMark(CNativeFile& file, TEXT_ENCODING& encoding);
+bool ReadByteOrderMark(qelsys::CNativeFile& file, TEXT_ENCODING& encoding);

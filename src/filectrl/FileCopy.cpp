@@ -5,5 +5,5 @@
 #include "FileCopy.h"
 
 bool CQelMSGFileCtrl::CopyFileW(const WCHAR* source, const WCHAR* destination) {
-    return CopyRegularFile(source, destination);
+    return qelsys::CopyRegularFile(source, destination);
 }

@@ -17,7 +17,7 @@ static bool isFolder(DWORD attributes) {
 static bool appendIfFolder(const CString& path, CStringArray& names) {
     CString name = CQelMSGFileCtrl::GetLastPathItem(path);
     if (path.IsEmpty() || name.CompareNoCase(u".") == 0 || name.CompareNoCase(u"..") == 0) return true;
-    DWORD attributes = ReadAttributes(path);
+    DWORD attributes = qelsys::ReadAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         DWORD why = GetLastError();
         return why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND;
@@ -52,7 +52,7 @@ int CQelMSGFileCtrl::FindFolder(const CString& folder, CStringArray& names) {
 
 bool CQelMSGFileCtrl::MakeDirectory(const WCHAR* path) {
     CString folder(path);
-    if (folder.IsEmpty()) return Fail(ERROR_INVALID_NAME);
+    if (folder.IsEmpty()) return qelsys::Fail(ERROR_INVALID_NAME);
     // The questions asked on the way fail for a folder not made yet; a
     // success leaves the last error as it was.
     DWORD before = GetLastError();
@@ -60,9 +60,9 @@ bool CQelMSGFileCtrl::MakeDirectory(const WCHAR* path) {
         SetLastError(before);
         return true;
     };
-    if (isFolder(ReadAttributes(folder))) return succeeded();
-    if (CreateFolder(folder)) return succeeded();
+    if (isFolder(qelsys::ReadAttributes(folder))) return succeeded();
+    if (qelsys::CreateFolder(folder)) return succeeded();
     DWORD why = GetLastError();  // ERROR_ALREADY_EXISTS for a file of that name
-    if (isFolder(ReadAttributes(folder))) return succeeded();  // made meanwhile by another
-    return Fail(why);
+    if (isFolder(qelsys::ReadAttributes(folder))) return succeeded();  // made meanwhile by another
+    return qelsys::Fail(why);
 }

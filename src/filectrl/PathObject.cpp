@@ -25,7 +25,7 @@ void CQelMSGFileCtrl::SetFilePathNameExt(const WCHAR* path) {
     m_strFileExt.Empty();
 
     CString text(path);
-    int nameStart = static_cast<int>(LastComponentStart(text.View()));
+    int nameStart = static_cast<int>(qelsys::LastComponentStart(text.View()));
     m_strFilePath = text.Left(nameStart);
     CString namePart = text.Mid(nameStart);
 
@@ -64,6 +64,6 @@ bool CQelMSGFileCtrl::GetFileStatus(CFileStatus& status) { return CFile::GetStat
 CString CQelMSGFileCtrl::GetLastPathItem(const CString& path) {
     CString rest = path;
     // One closing backslash is dropped, so a folder path names its folder.
-    if (!rest.IsEmpty() && rest.GetAt(rest.GetLength() - 1) == kPathSeparator) rest = rest.Left(rest.GetLength() - 1);
-    return rest.Mid(static_cast<int>(LastComponentStart(rest.View())));
+    if (!rest.IsEmpty() && rest.GetAt(rest.GetLength() - 1) == qelsys::kPathSeparator) rest = rest.Left(rest.GetLength() - 1);
+    return rest.Mid(static_cast<int>(qelsys::LastComponentStart(rest.View())));
 }

@@ -10,13 +10,13 @@ namespace {
 
 // The reference's text before its last backslash; one without a backslash serves whole.
 CString BaseFolder(const CString& reference) {
-    int start = static_cast<int>(LastComponentStart(reference.View()));
+    int start = static_cast<int>(qelsys::LastComponentStart(reference.View()));
     return start == 0 ? reference : reference.Left(start - 1);
 }
 
 // Cuts the folder back to its text before its last backslash, or to nothing.
 void ClimbOneFolder(CString& folder) {
-    int start = static_cast<int>(LastComponentStart(folder.View()));
+    int start = static_cast<int>(qelsys::LastComponentStart(folder.View()));
     folder = start == 0 ? CString() : folder.Left(start - 1);
 }
 

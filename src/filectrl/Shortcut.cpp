@@ -33,7 +33,7 @@ private:
 bool failWith(HRESULT result) {
     constexpr unsigned long kFacilityWin32 = 7;
     auto bits = static_cast<unsigned long>(result);
-    return Fail((bits >> 16 & 0x1FFF) == kFacilityWin32 ? bits & 0xFFFF : ERROR_CALL_NOT_IMPLEMENTED);
+    return qelsys::Fail((bits >> 16 & 0x1FFF) == kFacilityWin32 ? bits & 0xFFFF : ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 struct ShortcutSettings {
@@ -53,14 +53,14 @@ bool applyAndSave(IShellLinkW* link, IPersistFile* file, const ShortcutSettings&
     // A target the file cannot hold, or a relative one whose current folder
     // could not be had (the last error then says why).
     HRESULT path = link->SetPath(s.target);
-    if (path == E_INVALIDARG) return Fail(ERROR_BAD_PATHNAME);
+    if (path == E_INVALIDARG) return qelsys::Fail(ERROR_BAD_PATHNAME);
     if (FAILED(path)) return false;
     bool set = (s.description == nullptr || SUCCEEDED(link->SetDescription(s.description))) &&
                (s.arguments == nullptr || SUCCEEDED(link->SetArguments(s.arguments))) &&
                (s.iconPath == nullptr || s.iconIndex < 0 || SUCCEEDED(link->SetIconLocation(s.iconPath, s.iconIndex))) &&
                (s.hotKey == 0 || SUCCEEDED(link->SetHotkey(s.hotKey))) &&
                SUCCEEDED(link->SetWorkingDirectory(workingDirectory)) && SUCCEEDED(link->SetShowCmd(s.showCommand));
-    if (!set) return Fail(ERROR_INVALID_PARAMETER);  // a text longer than the file can hold
+    if (!set) return qelsys::Fail(ERROR_INVALID_PARAMETER);  // a text longer than the file can hold
     return file->Save(s.shortcutPath, TRUE) == S_OK;  // the last error says why not
 }
 
@@ -103,7 +103,7 @@ CString withControlsEscaped(const WCHAR* url) {
 // a line of its own: whichever system writes the file, control characters
 // are escaped in the URL and refused in the fields that are written as they are.
 bool saveInternetShortcut(ShortcutSettings s, const CString& workingDirectory) {
-    if (hasControlCharacter(s.iconPath) || hasControlCharacter(workingDirectory)) return Fail(ERROR_INVALID_DATA);
+    if (hasControlCharacter(s.iconPath) || hasControlCharacter(workingDirectory)) return qelsys::Fail(ERROR_INVALID_DATA);
     CString url = withControlsEscaped(s.target);
     if (s.target != nullptr) s.target = url;
     Held<IUniformResourceLocatorW> locator;
@@ -123,15 +123,15 @@ bool saveShortcut(const ShortcutSettings& s) {
     WCHAR drive[_MAX_DRIVE];
     WCHAR dir[_MAX_DIR];
     WCHAR ext[_MAX_EXT];
-    if (s.shortcutPath == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+    if (s.shortcutPath == nullptr) return qelsys::Fail(ERROR_INVALID_PARAMETER);
     if (_wsplitpath_s(s.shortcutPath, drive, _MAX_DRIVE, dir, _MAX_DIR, nullptr, 0, ext, _MAX_EXT) != 0)
-        return Fail(ERROR_FILENAME_EXCED_RANGE);
+        return qelsys::Fail(ERROR_FILENAME_EXCED_RANGE);
     CString workingDirectory;
     workingDirectory.Format(u"%s%s", drive, dir);
     CString extension(ext);
     if (extension.CollateNoCase(u".lnk") == 0) return saveShellLink(s, workingDirectory);
     if (extension.CollateNoCase(u".url") == 0) return saveInternetShortcut(s, workingDirectory);
-    return Fail(ERROR_NOT_SUPPORTED);
+    return qelsys::Fail(ERROR_NOT_SUPPORTED);
 }
 
 }  // namespace

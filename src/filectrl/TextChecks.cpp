@@ -22,7 +22,7 @@ bool CQelMSGFileCtrl::IsReadOnlyFile(const WCHAR* path) {
 
 bool CQelMSGFileCtrl::GetTextFileEncodingInfo(const WCHAR* path, TEXT_ENCODING& encoding) {
     encoding = TEXT_ENCODING_NONE;
-    CNativeFile file;
+    qelsys::CNativeFile file;
     return file.OpenForRead(path) && ReadByteOrderMark(file, encoding);
 }
 
@@ -34,7 +34,7 @@ bool CQelMSGFileCtrl::IsUnicodeFile(const WCHAR* path) {
 std::uint64_t CQelMSGFileCtrl::GetNumberOfFileLines(const WCHAR* path) {
     CFileStatus status;
     if (!CFile::GetStatus(path, status)) return 0;
-    CNativeFile file;
+    qelsys::CNativeFile file;
     if (!file.OpenForRead(path)) return 0;
     // Big reads into a buffer that stays in the core's cache while it is counted.
     constexpr std::size_t kBlock = 256 * 1024;

@@ -73,5 +73,5 @@ const char* CQelMSGFunction::ConvertW2A(const WCHAR* text) {
     if (n > kMaxConvertLength) return nullptr;
     // A unit can take more than two bytes (three for Korean in UTF-8), so
     // the buffer is sized to the converted text.
-    return ToThreadCodePage(text, -1, t_narrowBuffer) ? t_narrowBuffer.data() : nullptr;
+    return qelsys::ToThreadCodePage(text, -1, t_narrowBuffer) ? t_narrowBuffer.data() : nullptr;
 }

@@ -84,7 +84,7 @@ public:
 
     // A buffer of units and how many it has room for.
     struct Units {
-        CUnitBuffer units;
+        qelsys::CUnitBuffer units;
         std::size_t capacity = 0;
     };
     // Keeps the units a file was read into (texts and keys view them)

@@ -82,7 +82,7 @@ void AppendTextMode(std::string& report, std::string_view bytes) {
 // up to the first NUL: C:\msg\common.txt => common.txt, C:\msg\ => "".
 CString FileNamePart(const CString& path) {
     std::u16string_view beforeNul(AsUnits(path.GetString()));
-    return CString(beforeNul.substr(LastComponentStart(beforeNul)));
+    return CString(beforeNul.substr(qelsys::LastComponentStart(beforeNul)));
 }
 
 }  // namespace
@@ -121,5 +121,5 @@ void CQelMSGParser::WriteDuplicatedString() {
     }
     // A report that cannot be written is not told of: the caller has no
     // result to read.
-    WriteWholeFile(CString(folder) + kReportName, report, Destination::kRegularFileOnly);
+    qelsys::WriteWholeFile(CString(folder) + kReportName, report, qelsys::Destination::kRegularFileOnly);
 }

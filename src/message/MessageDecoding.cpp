@@ -15,7 +15,7 @@ char16_t* putReplacement(char16_t* out, Replacements* noted) {
 }
 
 char16_t* putCodePoint(char16_t* out, char32_t c, Replacements* noted) {
-    return c > 0x10FFFF || IsSurrogate(c) ? putReplacement(out, noted) : PutUtf16(c, out);
+    return c > 0x10FFFF || qelsys::IsSurrogate(c) ? putReplacement(out, noted) : qelsys::PutUtf16(c, out);
 }
 
 }  // namespace
@@ -33,10 +33,10 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, bool final, char16
             ++i;
             continue;
         }
-        Utf8Sequence sequence = ReadUtf8Sequence(p + i, n - i);
-        if (sequence.kind == Utf8Sequence::kCut && !final) break;
+        qelsys::Utf8Sequence sequence = qelsys::ReadUtf8Sequence(p + i, n - i);
+        if (sequence.kind == qelsys::Utf8Sequence::kCut && !final) break;
         i += sequence.length;
-        out = sequence.kind == Utf8Sequence::kValid ? PutUtf16(sequence.codePoint, out) : putReplacement(out, noted);
+        out = sequence.kind == qelsys::Utf8Sequence::kValid ? qelsys::PutUtf16(sequence.codePoint, out) : putReplacement(out, noted);
     }
     return i;
 }

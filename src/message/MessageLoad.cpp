@@ -136,7 +136,7 @@ void Loading::NewBuffer(std::size_t capacity) {
     std::size_t keep = m_fill - from;
     // A spare a little larger does as well, as long as Shrink would not cut it.
     CQelMSGTable::Units fresh = m_table.TakeSpareUnits(capacity, capacity + capacity / 8 + kMinUnits);
-    if (!fresh.units) fresh = {AllocateUnitBuffer(capacity), capacity};
+    if (!fresh.units) fresh = {qelsys::AllocateUnitBuffer(capacity), capacity};
     if (m_units) std::memcpy(fresh.units.get(), m_units + from, keep * sizeof(char16_t));
     m_buffers.reserve(m_buffers.size() + 1);
     m_pieces.reserve(m_pieces.size() + 1);
@@ -293,9 +293,9 @@ void Loading::Commit() {
 void Loading::Shrink() noexcept {
     if (m_capacity - m_fill <= m_fill / 8 + kMinUnits) return;
     char16_t* old = m_units;
-    CUnitBuffer cut;
+    qelsys::CUnitBuffer cut;
     try {
-        cut = AllocateUnitBuffer(m_fill);
+        cut = qelsys::AllocateUnitBuffer(m_fill);
     } catch (...) {
         return;  // the larger buffer does as well
     }

@@ -120,7 +120,7 @@ bool HasMaskPath(MaskPath path) noexcept {
         case MaskPath::kPlain: return true;
 #if defined(__x86_64__)
         case MaskPath::kSse2: return true;
-        case MaskPath::kAvx2: return CpuHasAvx2();
+        case MaskPath::kAvx2: return qelsys::CpuHasAvx2();
 #endif
         default: return false;
     }

@@ -20,7 +20,7 @@ bool UnitReader::Open(const WCHAR* path) {
     DWORD why = GetLastError();  // the mark's read error, which closing must not change
     m_file.Close();
     m_encoding = TEXT_ENCODING_NONE;
-    return Fail(read ? ERROR_BAD_FORMAT : why);
+    return qelsys::Fail(read ? ERROR_BAD_FORMAT : why);
 }
 
 void UnitReader::Close() noexcept {

@@ -42,7 +42,7 @@ private:
     std::size_t readUtf16(char16_t* out, std::size_t room);
     std::size_t readDecoded(char16_t* out, std::size_t room, Replacements* noted);
 
-    CNativeFile m_file;
+    qelsys::CNativeFile m_file;
     TEXT_ENCODING m_encoding = TEXT_ENCODING_NONE;
     // A UTF-16 file's byte read beyond the whole units given.
     bool m_hasOddByte = false;

@@ -254,8 +254,8 @@ DrawnLine TextDrawing::Draw(std::u16string_view units) {
     std::vector<char32_t> line;
     for (std::size_t i = 0; i < units.size(); ++i) {
         // An unpaired surrogate is drawn as itself: the missing-glyph box.
-        if (IsPairAt(units, i)) {
-            line.push_back(CodePointOfPair(units[i], units[i + 1]));
+        if (qelsys::IsPairAt(units, i)) {
+            line.push_back(qelsys::CodePointOfPair(units[i], units[i + 1]));
             ++i;
         } else {
             line.push_back(units[i]);
