@@ -19,13 +19,13 @@ constexpr int kPaths = 100000;
 std::vector<CQelMSGFileCtrl> makePaths() {
     const std::array<const char*, 4> roots = {"C:", "D:", "\\\\fileserver\\share", "E:"};
     const std::array<const char*, 24> folders = {
-        "Users",  "kim.minjun", "Documents", "Projects",   "2024",   "Quarterly Reports", "src",
-        "include", "build",     "archive",   "old",        "drafts", "Program Files",     "ILanguage",
-        "문서",    "프로젝트",  "보고서 모음", "사진",     "Downloads", "Release v1.2.3",  "node_modules",
-        "assets",  "images",    "tmp"};
-    const std::array<const char*, 12> names = {"report", "main", "budget_2024_final", "README", "회의록", "setup",
-                                               "IMG_20240611_142233", "notes", "CQelMSGFileCtrl", "index",
-                                               "발표 자료", "data.backup"};
+        "Users",         "kim.minjun",     "Documents",    "Projects", "2024",        "Quarterly Reports",
+        "src",           "include",        "build",        "archive",  "old",         "drafts",
+        "Program Files", "ILanguage",      "문서",         "프로젝트", "보고서 모음", "사진",
+        "Downloads",     "Release v1.2.3", "node_modules", "assets",   "images",      "tmp"};
+    const std::array<const char*, 12> names = {"report",          "main",  "budget_2024_final",   "README",
+                                               "회의록",          "setup", "IMG_20240611_142233", "notes",
+                                               "CQelMSGFileCtrl", "index", "발표 자료",           "data.backup"};
     const std::array<const char*, 8> extensions = {"txt", "cpp", "xlsx", "md", "hwp", "jpg", "pptx", "json"};
     std::mt19937 random(20240611);
     auto pick = [&random](const auto& list) { return list[random() % list.size()]; };

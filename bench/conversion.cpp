@@ -16,15 +16,19 @@ namespace {
 
 const std::vector<std::u16string>& EnglishTexts() {
     static const std::vector<std::u16string> texts = {
-        u"Open", u"Save As...", u"The file could not be found.", u"Print Preview", u"Close all windows",
-        u"Do you want to save the changes to this document?", u"Undo", u"Find and Replace", u"Options", u"Exit"};
+        u"Open",          u"Save As...",        u"The file could not be found.",
+        u"Print Preview", u"Close all windows", u"Do you want to save the changes to this document?",
+        u"Undo",          u"Find and Replace",  u"Options",
+        u"Exit"};
     return texts;
 }
 
 const std::vector<std::u16string>& KoreanTexts() {
     static const std::vector<std::u16string> texts = {
-        u"열기", u"다른 이름으로 저장...", u"파일을 찾을 수 없습니다.", u"인쇄 미리 보기", u"모든 창 닫기",
-        u"이 문서의 변경 내용을 저장하시겠습니까?", u"실행 취소", u"찾기 및 바꾸기", u"옵션", u"끝내기"};
+        u"열기",           u"다른 이름으로 저장...", u"파일을 찾을 수 없습니다.",
+        u"인쇄 미리 보기", u"모든 창 닫기",          u"이 문서의 변경 내용을 저장하시겠습니까?",
+        u"실행 취소",      u"찾기 및 바꾸기",        u"옵션",
+        u"끝내기"};
     return texts;
 }
 

@@ -41,8 +41,9 @@ LineFile MakeLineFile(const bench::ScratchFolder& scratch, std::uint64_t bytes) 
     for (std::uint64_t left = bytes; left != 0;) {
         std::size_t piece = left < block.size() ? static_cast<std::size_t>(left) : block.size();
         out.write(block.data(), static_cast<std::streamsize>(piece));
-        file.newlines += piece == block.size() ? blockNewlines
-                                          : static_cast<std::uint64_t>(std::count(block.begin(), block.begin() + piece, '\n'));
+        file.newlines += piece == block.size()
+                             ? blockNewlines
+                             : static_cast<std::uint64_t>(std::count(block.begin(), block.begin() + piece, '\n'));
         left -= piece;
         if (left == 0) file.lines = file.newlines + (block[piece - 1] != '\n' ? 1 : 0);
     }

@@ -181,9 +181,7 @@ std::unique_ptr<Dataset> MakeDataset(std::size_t entries, const bench::ScratchFo
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void ReportLoad(benchmark::State& state, const Dataset& data) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(data.entries));
@@ -267,9 +265,9 @@ void LoadProcessTable(const Dataset& data) {
     CQelMSGFunction::Reset();
     CQelMSGFunction::AddFile(CString::FromUtf8(data.messagePath));
     CQelMSGFunction::LoadFile();
-    bench::Require(CQelMSGFunction::GetValue(data.presentKeysC.front()).View() ==
-                       data.reference.at(data.presentKeys.front()),
-                   "CQelMSGFunction: wrong text");
+    bench::Require(
+        CQelMSGFunction::GetValue(data.presentKeysC.front()).View() == data.reference.at(data.presentKeys.front()),
+        "CQelMSGFunction: wrong text");
     loadedEntries = data.entries;
 }
 

@@ -105,9 +105,10 @@ std::size_t loadInto(CQelMSGParser& parser) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: startup load|read FILE | startup reload|reread FILE ROUNDS\n"
-                             "       startup gettext DIR KEY | startup qt FILE.qm KEY | startup icu DIR KEY\n"
-                             "(gettext reads DIR/C.UTF-8/LC_MESSAGES/messages.mo, icu DIR/root.res)\n");
+        std::fprintf(stderr,
+                     "usage: startup load|read FILE | startup reload|reread FILE ROUNDS\n"
+                     "       startup gettext DIR KEY | startup qt FILE.qm KEY | startup icu DIR KEY\n"
+                     "(gettext reads DIR/C.UTF-8/LC_MESSAGES/messages.mo, icu DIR/root.res)\n");
         return 2;
     }
     // An empty key would find gettext's catalogue header.

@@ -11,8 +11,8 @@
 
 using fuzzsupport::IsWellFormedUtf8;
 using fuzzsupport::Require;
-using fuzzsupport::WithLoneSurrogatesReplaced;
 using fuzzsupport::RequireSame;
+using fuzzsupport::WithLoneSurrogatesReplaced;
 
 namespace {
 
@@ -25,7 +25,8 @@ void CheckBytesAsUtf8(std::string_view bytes) {
     Require(units == static_cast<std::size_t>(text.GetLength()), "ToUtf8 keeps every unit of well-formed text");
     if (IsWellFormedUtf8(bytes, units)) {
         Require(back == bytes, "well-formed UTF-8 round-trips");
-        Require(units == static_cast<std::size_t>(text.GetLength()), "FromUtf8 of well-formed text gives the units it needs");
+        Require(units == static_cast<std::size_t>(text.GetLength()),
+                "FromUtf8 of well-formed text gives the units it needs");
     } else {
         Require(text.View().find(u'\uFFFD') != std::u16string_view::npos, "an invalid sequence becomes U+FFFD");
     }
@@ -48,7 +49,8 @@ void CheckBytesAsName(std::string_view bytes) {
     CString name = CString::FromNativeName(bytes);
     Require(name.ToNativeName() == bytes, "a native name round-trips byte for byte");
     std::size_t units = 0;
-    if (IsWellFormedUtf8(bytes, units)) RequireSame(CString::FromUtf8(bytes).View(), name.View(), "UTF-8 names read as text");
+    if (IsWellFormedUtf8(bytes, units))
+        RequireSame(CString::FromUtf8(bytes).View(), name.View(), "UTF-8 names read as text");
     std::u16string_view view = name.View();
     for (std::size_t i = 0; i < view.size(); ++i) {
         bool pair = view[i] >= 0xD800 && view[i] <= 0xDBFF && i + 1 < view.size() && view[i + 1] >= 0xDC00 &&

@@ -40,11 +40,11 @@ Mark MarkOf(std::string_view b) {
 
 std::size_t MarkLength(Mark mark) {
     switch (mark) {
-    case Mark::Utf8: return 3;
-    case Mark::Utf16le:
-    case Mark::Utf16be: return 2;
-    case Mark::Utf32be: return 4;
-    case Mark::None: break;
+        case Mark::Utf8: return 3;
+        case Mark::Utf16le:
+        case Mark::Utf16be: return 2;
+        case Mark::Utf32be: return 4;
+        case Mark::None: break;
     }
     return 0;
 }
@@ -55,11 +55,11 @@ std::string Encoded(std::u16string_view ascii, Mark mark) {
     for (char16_t c : ascii) {
         char ch = static_cast<char>(c);
         switch (mark) {
-        case Mark::Utf8: out += ch; break;
-        case Mark::Utf16le: out += {ch, '\0'}; break;
-        case Mark::Utf16be: out += {'\0', ch}; break;
-        case Mark::Utf32be: out += {'\0', '\0', '\0', ch}; break;
-        case Mark::None: break;
+            case Mark::Utf8: out += ch; break;
+            case Mark::Utf16le: out += {ch, '\0'}; break;
+            case Mark::Utf16be: out += {'\0', ch}; break;
+            case Mark::Utf32be: out += {'\0', '\0', '\0', ch}; break;
+            case Mark::None: break;
         }
     }
     return out;
@@ -71,10 +71,10 @@ constexpr std::size_t kFirstPieceBytes = 262144;
 
 std::size_t UnitBytes(Mark mark) {
     switch (mark) {
-    case Mark::Utf16le:
-    case Mark::Utf16be: return 2;
-    case Mark::Utf32be: return 4;
-    default: return 1;
+        case Mark::Utf16le:
+        case Mark::Utf16be: return 2;
+        case Mark::Utf32be: return 4;
+        default: return 1;
     }
 }
 
@@ -110,8 +110,8 @@ public:
     void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override {
         Require(line.number == m_lines && line.units.data() == m_line.data(), "an entry follows its line");
         auto inLine = [&](std::u16string_view part) {
-            return part.data() == nullptr ||
-                   (part.data() >= line.units.data() && part.data() + part.size() <= line.units.data() + line.units.size());
+            return part.data() == nullptr || (part.data() >= line.units.data() &&
+                                              part.data() + part.size() <= line.units.data() + line.units.size());
         };
         Require(inLine(entry.key) && inLine(entry.written), "an entry's parts view its line");
         Require(!entry.resolved || entry.reference, "only a reference is resolved");
@@ -163,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(listenedKeys.GetSize() == keys.GetSize(), "a listened Load reads the same keys");
     Require(listener.added.size() == static_cast<std::size_t>(keys.GetSize()), "each key is told added once");
     for (const auto& [key, text] : listener.added) {
-        RequireSame(text, listened.GetValue(CString(std::u16string_view(key))).View(), "an added entry's text is the table's");
+        RequireSame(text, listened.GetValue(CString(std::u16string_view(key))).View(),
+                    "an added entry's text is the table's");
     }
     for (int i = 0; i < keys.GetSize(); ++i) {
         RequireSame(keys[i].View(), listenedKeys[i].View(), "a listened Load reads the same keys");

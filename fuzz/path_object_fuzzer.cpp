@@ -18,7 +18,7 @@ namespace {
 // Paths drawn mostly from the units that matter to splitting, with a few
 // that stress the rest (a surrogate pair, a non-ASCII letter).
 std::u16string PathText(const std::uint8_t* data, std::size_t size) {
-    static constexpr char16_t kUnits[] = {u'\\', u'\\', u'\\', u'.', u'.', u'a', u'b', u'/',
+    static constexpr char16_t kUnits[] = {u'\\', u'\\', u'\\', u'.',    u'.',      u'a',      u'b',      u'/',
                                           u':',  u' ',  u'C',  u'\xE9', u'\xAC00', u'\xD83D', u'\xDE00', u'x'};
     std::u16string text;
     for (std::size_t i = 0; i < size; ++i) text.push_back(kUnits[data[i] % (sizeof kUnits / sizeof kUnits[0])]);

@@ -25,8 +25,23 @@ using Text = std::u16string_view;
 // Two paths from pieces that matter to path rules; byte 0xFF starts the second.
 void PathTexts(const std::uint8_t* data, std::size_t size, std::u16string& first, std::u16string& second) {
     static constexpr Text kPieces[] = {
-        u"\\", u"\\", u"\\", u".",  u"..", u"../", u"..\\", u"a",   u"b",
-        u"A",  u"B",  u"C:", u"c:", u"/",  u" ",   u"\xE9", u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+        u"\\",
+        u"\\",
+        u"\\",
+        u".",
+        u"..",
+        u"../",
+        u"..\\",
+        u"a",
+        u"b",
+        u"A",
+        u"B",
+        u"C:",
+        u"c:",
+        u"/",
+        u" ",
+        u"\xE9",
+        u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
     };
     std::u16string* into = &first;
     for (std::size_t i = 0; i < size; ++i) {

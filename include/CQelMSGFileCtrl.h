@@ -89,8 +89,8 @@ public:
     // description, arguments and iconPath only when not null, the icon only for
     // iconIndex >= 0, the hot key only when not 0; true only when it was saved.
     static bool CreateShortcut(const WCHAR* target, const WCHAR* shortcutPath, const WCHAR* description,
-                               const WCHAR* arguments, const WCHAR* iconPath, int iconIndex,
-                               unsigned short hotKey, int showCommand);
+                               const WCHAR* arguments, const WCHAR* iconPath, int iconIndex, unsigned short hotKey,
+                               int showCommand);
     // Appends the names of the folders directly inside folder; returns the
     // array's size.
     static int FindFolder(const CString& folder, CStringArray& names);

@@ -32,11 +32,11 @@ enum class CQelMSGLineForm : unsigned char {
 
 // What the reader met in one line, beyond its units.
 struct QEL_MSG_API CQelMSGLineFacts {
-    std::size_t number = 0;         // the line's number in its file, from 1
+    std::size_t number = 0;  // the line's number in its file, from 1
     CQelMSGLineForm form = CQelMSGLineForm::kBlank;
-    std::u16string_view units;      // the line as read: before the line feed, cut at a NUL
-    bool cut = false;               // a NUL ended units before the line feed
-    bool textEnded = false;         // a U+FFFF after units ended the reading, and the file went on
+    std::u16string_view units;  // the line as read: before the line feed, cut at a NUL
+    bool cut = false;           // a NUL ended units before the line feed
+    bool textEnded = false;     // a U+FFFF after units ended the reading, and the file went on
     // Where in units decoding put U+FFFD for bytes it could not read; a
     // line with more than a million such places tells its first million.
     std::vector<std::size_t> replaced;

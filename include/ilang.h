@@ -1,6 +1,8 @@
 /* ilang.h: ILanguage's C interface, ABI 1. Only C types cross it and no exception leaves it. A status
    is 0 or the Win32 error code the C++ API leaves as the last error (set there too): 2 no such file,
    8 no memory, 87 bad argument, 122 buffer too small, 183 already registered... */
+/* Its columns are laid out by hand, to be read as a reference. */
+/* clang-format off */
 #ifndef ILANG_H
 #define ILANG_H
 #include <stddef.h>
@@ -68,3 +70,4 @@ ILANG_API int32_t ilang_language_invoke(int32_t param1, int32_t param2); /* the 
 }
 #endif
 #endif
+/* clang-format on */

@@ -12,8 +12,8 @@
 #include "ilang.h"
 
 #ifdef ILANG_WITH_STD
-#  include <exception>
-#  include <string>
+#include <exception>
+#include <string>
 #endif
 
 namespace ilang {
@@ -205,9 +205,8 @@ public:
     }
     // The key's text, or the key followed by " : 미등록 문자열".
     text get(const ilang_char* key) const {
-        return detail::fetch([&](ilang_char* buf, size_t cap, size_t* len) {
-            return ilang_table_get(m_table, key, buf, cap, len);
-        });
+        return detail::fetch(
+            [&](ilang_char* buf, size_t cap, size_t* len) { return ilang_table_get(m_table, key, buf, cap, len); });
     }
     bool empty() const noexcept { return ilang_table_is_empty(m_table) != 0; }
     void reset() { check(ilang_table_reset(m_table)); }
@@ -219,7 +218,8 @@ private:
 
 // The path functions: ILANG_PATH_FOLDER of a path, and the others.
 inline text path(ilang_path_op op, const ilang_char* a, const ilang_char* b = nullptr, int n = 0) {
-    return detail::fetch([&](ilang_char* buf, size_t cap, size_t* len) { return ilang_path(op, a, b, n, buf, cap, len); });
+    return detail::fetch(
+        [&](ilang_char* buf, size_t cap, size_t* len) { return ilang_path(op, a, b, n, buf, cap, len); });
 }
 inline bool file_exists(const ilang_char* path) noexcept { return ilang_file_exists(path) != 0; }
 inline bool file_is_read_only(const ilang_char* path) noexcept { return ilang_file_is_read_only(path) != 0; }

@@ -35,9 +35,7 @@ bool matchFrom(std::u16string_view name, std::u16string_view pattern) {
     return p == pattern.size();
 }
 
-bool isDots(const CString& name) {
-    return name == u"." || name == u"..";
-}
+bool isDots(const CString& name) { return name == u"." || name == u".."; }
 
 // "." and ".." first, then the names without regard to case.
 bool yieldsBefore(const CString& a, const CString& b) {

@@ -12,8 +12,8 @@ struct QEL_MSG_API CFileStatus {
     std::time_t m_mtime = 0;
     std::time_t m_atime = 0;
     ULONGLONG m_size = 0;
-    BYTE m_attribute = 0;     // CFile::Attribute bits
-    CString m_strFullName;    // the path as it was queried
+    BYTE m_attribute = 0;   // CFile::Attribute bits
+    CString m_strFullName;  // the path as it was queried
 };
 
 class QEL_MSG_API CFile {

@@ -30,13 +30,9 @@ int lengthOf(const WCHAR* text) {
 
 }  // namespace
 
-static CString::Header* emptyHeader() noexcept {
-    return &g_emptyStorage.header;
-}
+static CString::Header* emptyHeader() noexcept { return &g_emptyStorage.header; }
 
-static WCHAR* dataOf(CString::Header* h) noexcept {
-    return reinterpret_cast<WCHAR*>(h + 1);
-}
+static WCHAR* dataOf(CString::Header* h) noexcept { return reinterpret_cast<WCHAR*>(h + 1); }
 
 static CString::Header* allocate(int capacity) {
     if (capacity < 0 || capacity > kMaxLength) AfxThrowMemoryException();
@@ -290,12 +286,21 @@ CString CString::Right(int count) const {
 
 bool CString::isListedWhiteSpace(WCHAR ch) noexcept {
     switch (ch) {
-        case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0020:
-        case 0x0085: case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F:
-        case 0x205F: case 0x3000:
-            return true;
-        default:
-            return ch >= 0x2000 && ch <= 0x200A;
+        case 0x0009:
+        case 0x000A:
+        case 0x000B:
+        case 0x000C:
+        case 0x000D:
+        case 0x0020:
+        case 0x0085:
+        case 0x00A0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000: return true;
+        default: return ch >= 0x2000 && ch <= 0x200A;
     }
 }
 
@@ -421,17 +426,13 @@ CString CString::FromUtf8(std::string_view utf8) {
     return CString(std::u16string_view(decodeUtf8(utf8, BadBytes::Replace)));
 }
 
-std::string CString::ToUtf8() const {
-    return encodeUtf8(View(), BadBytes::Replace);
-}
+std::string CString::ToUtf8() const { return encodeUtf8(View(), BadBytes::Replace); }
 
 CString CString::FromNativeName(std::string_view bytes) {
     return CString(std::u16string_view(decodeUtf8(bytes, BadBytes::Escape)));
 }
 
-std::string CString::ToNativeName() const {
-    return encodeUtf8(View(), BadBytes::Escape);
-}
+std::string CString::ToNativeName() const { return encodeUtf8(View(), BadBytes::Escape); }
 
 CString operator+(const CString& a, const CString& b) {
     CString out(a);

@@ -99,9 +99,13 @@ public:
     CString& operator+=(const WCHAR* text);
     CString& operator+=(WCHAR ch);
     template <OtherUtf16Unit Unit>
-    CString& operator=(const Unit* text) { return *this = AsWide(text); }
+    CString& operator=(const Unit* text) {
+        return *this = AsWide(text);
+    }
     template <OtherUtf16Unit Unit>
-    CString& operator+=(const Unit* text) { return *this += AsWide(text); }
+    CString& operator+=(const Unit* text) {
+        return *this += AsWide(text);
+    }
 
     // UTF-8 in and out for Linux hosts; an invalid sequence becomes U+FFFD.
     static CString FromUtf8(std::string_view utf8);
@@ -130,12 +134,16 @@ public:
     // compared by its length, NULs in it included.
     int Compare(const WCHAR* text) const noexcept;
     template <OtherUtf16Unit Unit>
-    int Compare(const Unit* text) const noexcept { return Compare(AsWide(text)); }
+    int Compare(const Unit* text) const noexcept {
+        return Compare(AsWide(text));
+    }
     int Compare(const CString& text) const noexcept;
     // Case-insensitive by simple case mapping of each unit.
     int CompareNoCase(const WCHAR* text) const noexcept;
     template <OtherUtf16Unit Unit>
-    int CompareNoCase(const Unit* text) const noexcept { return CompareNoCase(AsWide(text)); }
+    int CompareNoCase(const Unit* text) const noexcept {
+        return CompareNoCase(AsWide(text));
+    }
     int CompareNoCase(const CString& text) const noexcept { return CompareNoCase(View(), text.View()); }
     // The same for two runs of units, which may hold NULs.
     static int CompareNoCase(std::u16string_view a, std::u16string_view b) noexcept;
@@ -148,13 +156,17 @@ public:
     // Case-insensitive by the current locale's collation.
     int CollateNoCase(const WCHAR* text) const;
     template <OtherUtf16Unit Unit>
-    int CollateNoCase(const Unit* text) const { return CollateNoCase(AsWide(text)); }
+    int CollateNoCase(const Unit* text) const {
+        return CollateNoCase(AsWide(text));
+    }
 
     // Index of the first match at or after start, or -1.
     int Find(WCHAR ch, int start = 0) const noexcept;
     int Find(const WCHAR* sub, int start = 0) const noexcept;
     template <OtherUtf16Unit Unit>
-    int Find(const Unit* sub, int start = 0) const noexcept { return Find(AsWide(sub), start); }
+    int Find(const Unit* sub, int start = 0) const noexcept {
+        return Find(AsWide(sub), start);
+    }
     int ReverseFind(WCHAR ch) const noexcept;
 
     // Out-of-range counts are clipped, never an error.
@@ -171,7 +183,9 @@ public:
     // Every occurrence, left to right, without overlap; returns the count.
     int Replace(const WCHAR* oldText, const WCHAR* newText);
     template <OtherUtf16Unit Unit>
-    int Replace(const Unit* oldText, const Unit* newText) { return Replace(AsWide(oldText), AsWide(newText)); }
+    int Replace(const Unit* oldText, const Unit* newText) {
+        return Replace(AsWide(oldText), AsWide(newText));
+    }
     int Replace(WCHAR oldCh, WCHAR newCh);
 
     // printf's grammar: flags (- + space # 0), width and precision (digits or
@@ -210,9 +224,7 @@ public:
     // Inline, since the message reader asks it of every line's ends:
     // printable ASCII, most of any text, is never white space and is told
     // apart at once.
-    static bool IsWhiteSpace(WCHAR ch) noexcept {
-        return (ch <= 0x20 || ch >= 0x85) && isListedWhiteSpace(ch);
-    }
+    static bool IsWhiteSpace(WCHAR ch) noexcept { return (ch <= 0x20 || ch >= 0x85) && isListedWhiteSpace(ch); }
     // text without the white space at its ends, as Trim takes it off.
     static std::u16string_view TrimmedView(std::u16string_view text, bool left = true, bool right = true) noexcept {
         std::size_t begin = 0;
@@ -255,17 +267,29 @@ inline bool operator!=(const CString& a, const CString& b) noexcept { return !(a
 inline bool operator!=(const CString& a, const WCHAR* b) noexcept { return !(a == b); }
 inline bool operator!=(const WCHAR* a, const CString& b) noexcept { return !(a == b); }
 template <OtherUtf16Unit Unit>
-CString operator+(const CString& a, const Unit* b) { return a + AsWide(b); }
+CString operator+(const CString& a, const Unit* b) {
+    return a + AsWide(b);
+}
 template <OtherUtf16Unit Unit>
-CString operator+(const Unit* a, const CString& b) { return AsWide(a) + b; }
+CString operator+(const Unit* a, const CString& b) {
+    return AsWide(a) + b;
+}
 template <OtherUtf16Unit Unit>
-bool operator==(const CString& a, const Unit* b) noexcept { return a == AsWide(b); }
+bool operator==(const CString& a, const Unit* b) noexcept {
+    return a == AsWide(b);
+}
 template <OtherUtf16Unit Unit>
-bool operator==(const Unit* a, const CString& b) noexcept { return AsWide(a) == b; }
+bool operator==(const Unit* a, const CString& b) noexcept {
+    return AsWide(a) == b;
+}
 template <OtherUtf16Unit Unit>
-bool operator!=(const CString& a, const Unit* b) noexcept { return a != AsWide(b); }
+bool operator!=(const CString& a, const Unit* b) noexcept {
+    return a != AsWide(b);
+}
 template <OtherUtf16Unit Unit>
-bool operator!=(const Unit* a, const CString& b) noexcept { return AsWide(a) != b; }
+bool operator!=(const Unit* a, const CString& b) noexcept {
+    return AsWide(a) != b;
+}
 // The ordering of Compare, for ordered containers.
 inline bool operator<(const CString& a, const CString& b) noexcept { return a.View() < b.View(); }
 

@@ -46,9 +46,7 @@ public:
         return m_args[m_next++];
     }
     // A width or precision given as *.
-    int NextInt() {
-        return static_cast<int>(integerBits(Next()));
-    }
+    int NextInt() { return static_cast<int>(integerBits(Next())); }
 
 private:
     const CFormatArgument* m_args;
@@ -77,7 +75,8 @@ bool startsWith(const char16_t* p, std::u16string_view prefix) {
 // Reads one conversion after its %; p is left on the conversion letter.
 Conversion readConversion(const char16_t*& p, ArgumentList& args) {
     Conversion c;
-    for (; *p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0'; ++p) c.flags.push_back(static_cast<char>(*p));
+    for (; *p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0'; ++p)
+        c.flags.push_back(static_cast<char>(*p));
     if (*p == u'*') {
         ++p;
         c.width = args.NextInt();
@@ -99,7 +98,8 @@ Conversion readConversion(const char16_t*& p, ArgumentList& args) {
         }
     }
     if (c.width > CString::kMaxLength || c.precision > CString::kMaxLength) AfxThrowInvalidArgException();
-    for (std::u16string_view modifier : {u"hh", u"h", u"ll", u"l", u"j", u"z", u"t", u"L", u"I64", u"I32", u"I", u"w"}) {
+    for (std::u16string_view modifier :
+         {u"hh", u"h", u"ll", u"l", u"j", u"z", u"t", u"L", u"I64", u"I32", u"I", u"w"}) {
         if (startsWith(p, modifier)) {
             c.length.assign(modifier.begin(), modifier.end());
             p += modifier.size();
@@ -232,16 +232,25 @@ void appendPointer(std::u16string& out, const Conversion& c, const CFormatArgume
 
 void appendConversion(std::u16string& out, const Conversion& c, ArgumentList& args) {
     switch (c.type) {
-        case u'd': case u'i': case u'u': case u'x': case u'X': case u'o':
-            return appendInteger(out, c, args.Next());
-        case u'e': case u'E': case u'f': case u'F': case u'g': case u'G': case u'a': case u'A':
-            return appendFloating(out, c, args.Next());
-        case u's': case u'S':
-            return appendText(out, c, args.Next());
-        case u'c': case u'C':
-            return appendCharacter(out, c, args.Next());
-        case u'p':
-            return appendPointer(out, c, args.Next());
+        case u'd':
+        case u'i':
+        case u'u':
+        case u'x':
+        case u'X':
+        case u'o': return appendInteger(out, c, args.Next());
+        case u'e':
+        case u'E':
+        case u'f':
+        case u'F':
+        case u'g':
+        case u'G':
+        case u'a':
+        case u'A': return appendFloating(out, c, args.Next());
+        case u's':
+        case u'S': return appendText(out, c, args.Next());
+        case u'c':
+        case u'C': return appendCharacter(out, c, args.Next());
+        case u'p': return appendPointer(out, c, args.Next());
         default:
             // %n among them: a format must not write through an argument.
             AfxThrowInvalidArgException();

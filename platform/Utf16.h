@@ -59,10 +59,20 @@ constexpr Utf8Sequence ReadUtf8Sequence(const unsigned char* bytes, std::size_t 
     std::size_t extra = 0;
     char32_t c = 0;
     char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; c = lead & 0x1F; least = 0x80; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; c = lead & 0x0F; least = 0x800; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; c = lead & 0x07; least = 0x10000; }
-    else return {Utf8Sequence::kBad, 0, 1};
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+        c = lead & 0x1F;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        c = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        c = lead & 0x07;
+        least = 0x10000;
+    } else
+        return {Utf8Sequence::kBad, 0, 1};
     std::size_t j = 1;
     for (; j <= extra && j < n && (bytes[j] & 0xC0) == 0x80; ++j) c = (c << 6) | (bytes[j] & 0x3F);
     if (j <= extra) return {j == n ? Utf8Sequence::kCut : Utf8Sequence::kBad, 0, j};

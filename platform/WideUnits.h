@@ -7,7 +7,7 @@
 // The first of the public headers' C++20 (a concept below): a host built to
 // an older standard is told so here, in one line.
 #if __cplusplus < 202002L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 202002L)
-#  error "ILanguage's headers need C++20: compile with -std=c++20 (or newer)"
+#error "ILanguage's headers need C++20: compile with -std=c++20 (or newer)"
 #endif
 
 #include "WinTypes.h"

@@ -7,11 +7,11 @@
 // Exported by libQEL_link alone (CMake defines QEL_link_EXPORTS for its own
 // sources), imported by everything else that includes this.
 #if defined(_WIN32) && defined(QEL_link_EXPORTS)
-#  define QEL_LINK_API __declspec(dllexport)
+#define QEL_LINK_API __declspec(dllexport)
 #elif defined(_WIN32)
-#  define QEL_LINK_API __declspec(dllimport)
+#define QEL_LINK_API __declspec(dllimport)
 #else
-#  define QEL_LINK_API __attribute__((visibility("default")))
+#define QEL_LINK_API __attribute__((visibility("default")))
 #endif
 
 namespace qel::link {

@@ -15,8 +15,8 @@
 #include <cstdint>
 
 #if defined(__SSE2__) && defined(__x86_64__)
-#  define QEL_SCANS_SSE2 1
-#  include <emmintrin.h>
+#define QEL_SCANS_SSE2 1
+#include <emmintrin.h>
 #endif
 
 namespace scans {
@@ -49,7 +49,8 @@ inline const char16_t* FindUnitSse2(const char16_t* p, const char16_t* end, char
     const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
     for (; end - p >= 8; p += 8) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)), _mm_cmpeq_epi16(v, vc));
+        __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)), _mm_cmpeq_epi16(v, vc));
         int mask = _mm_movemask_epi8(hit);
         if (mask != 0) return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
     }

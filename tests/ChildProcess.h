@@ -50,7 +50,8 @@ inline ChildResult RunInChild(const std::function<int(std::string& report)>& bod
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     char buf[256];
-    for (ssize_t n; (n = ::read(channel[0], buf, sizeof buf)) > 0;) result.report.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(channel[0], buf, sizeof buf)) > 0;)
+        result.report.append(buf, static_cast<std::size_t>(n));
     ::close(channel[0]);
     result.finished = true;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

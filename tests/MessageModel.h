@@ -18,14 +18,13 @@ inline const std::u16string kUnregistered = u" : 미등록 문자열";
 // The significant pieces of a line, and a few that end or cut one.
 inline std::u16string Lines(const std::uint8_t* data, std::size_t size) {
     static constexpr std::u16string_view kPieces[] = {
-        u"=", u"=", u"\"", u"\"", u"\"", u"\\", u"\\", u"n",      u"t",  u"r",  u"/**/", u";",  u"/",
-        u" ", u" ", u"\t", u"a",   u"b",   u"K",    u"\u3000", u"\r", u"\n", u"\n",   {u"\0", 1}, u"\uFFFF",
+        u"=", u"=", u"\"", u"\"", u"\"", u"\\", u"\\",     u"n",  u"t",  u"r",  u"/**/",    u";",      u"/",
+        u" ", u" ", u"\t", u"a",  u"b",  u"K",  u"\u3000", u"\r", u"\n", u"\n", {u"\0", 1}, u"\uFFFF",
     };
     std::u16string text;
     for (std::size_t i = 0; i < size; ++i) text += kPieces[data[i] % (sizeof kPieces / sizeof kPieces[0])];
     return text;
 }
-
 
 // Unicode's White_Space property.
 inline bool IsBlank(char16_t c) {

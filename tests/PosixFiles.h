@@ -18,7 +18,7 @@ inline void MakeFifo(const std::string& native) { ASSERT_EQ(::mkfifo(native.c_st
 inline void MakeSocketFile(const std::string& native) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     ASSERT_LT(native.size(), sizeof address.sun_path);
     native.copy(address.sun_path, native.size());

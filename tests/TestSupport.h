@@ -19,9 +19,9 @@
 // A literal of WCHAR units on either system: u"..." where WCHAR is
 // char16_t, L"..." where it is wchar_t (Windows).
 #ifdef _WIN32
-#  define WSTR(text) L##text
+#define WSTR(text) L##text
 #else
-#  define WSTR(text) u##text
+#define WSTR(text) u##text
 #endif
 
 namespace testsupport {

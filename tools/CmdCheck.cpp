@@ -49,8 +49,8 @@ struct Entry {
     std::uint32_t keyLength;
     std::uint32_t textLength;
     Place place;
-    Place firstInFile;        // the key's first place in the file read last that has it
-    std::uint64_t foldHash;   // equal for keys CompareNoCase finds equal
+    Place firstInFile;       // the key's first place in the file read last that has it
+    std::uint64_t foldHash;  // equal for keys CompareNoCase finds equal
 };
 
 // An entry's key, for the index of first definitions.
@@ -188,8 +188,8 @@ bool looksLikePath(std::u16string_view word, std::u16string_view after) {
     // A share's two backslashes are real ones, as loaded.
     std::u16string real(word.size(), u'\0');
     real.resize(qelmsg::Unescape(word, real.data()));
-    bool share =
-        qelsys::StartsWithShare(real) && real.size() >= 3 && real[2] != qelsys::kPathSeparator && !CString::IsWhiteSpace(real[2]);
+    bool share = qelsys::StartsWithShare(real) && real.size() >= 3 && real[2] != qelsys::kPathSeparator &&
+                 !CString::IsWhiteSpace(real[2]);
     auto isLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
     auto goesOn = [&] {
         return !after.empty() && (isLetter(after[0]) || (after[0] >= u'0' && after[0] <= u'9') || after[0] == u'_');
@@ -238,7 +238,8 @@ public:
             Add(line, i, true, "a byte order mark inside the file is read as part of the line (files joined?)",
                 "mark-inside");
         }
-        for (std::size_t i = LoneSurrogateAt(units); i != std::u16string_view::npos; i = LoneSurrogateAt(units, i + 1)) {
+        for (std::size_t i = LoneSurrogateAt(units); i != std::u16string_view::npos;
+             i = LoneSurrogateAt(units, i + 1)) {
             Add(line, i, false, "a lone surrogate is not a character: it shows as a box or nothing", "lone-surrogate");
         }
     }
@@ -317,9 +318,10 @@ private:
 
     std::size_t Define(const CQelMSGEntryFacts& entry, Place place) {
         std::u16string_view key = entry.storedKey;
-        m_entries.push_back({key.data(), entry.text.data(), static_cast<std::uint32_t>(key.size()),
-                             static_cast<std::uint32_t>(entry.text.size()), place, place,
-                             qelmsg::HashUnits(key, qelmsg::ProcessHashKey(), [](char16_t c) { return CString::FoldCase(c); })});
+        m_entries.push_back(
+            {key.data(), entry.text.data(), static_cast<std::uint32_t>(key.size()),
+             static_cast<std::uint32_t>(entry.text.size()), place, place,
+             qelmsg::HashUnits(key, qelmsg::ProcessHashKey(), [](char16_t c) { return CString::FoldCase(c); })});
         m_firsts.Add(m_entries.size() - 1);
         return m_entries.size() - 1;
     }
@@ -340,7 +342,8 @@ private:
         if (first != m_repeatEntry || firstEntry.firstInFile.line != m_repeatFirstInFile) {
             std::u16string_view kept(firstEntry.text, firstEntry.textLength);
             m_repeatMessage = "key " + inQuotes(key) + " is defined again";
-            if (firstEntry.firstInFile.line != firstEntry.place.line || firstEntry.firstInFile.file != firstEntry.place.file)
+            if (firstEntry.firstInFile.line != firstEntry.place.line ||
+                firstEntry.firstInFile.file != firstEntry.place.file)
                 m_repeatMessage += " (first in this file at " + PlaceName(firstEntry.firstInFile) + ")";
             m_repeatMessage +=
                 "; the table keeps its first text, from " + PlaceName(firstEntry.place) + ": \"" + shown(kept) + "\"";
@@ -375,34 +378,39 @@ private:
         std::size_t wordStart = 0;
         std::size_t scanned = 0;  // white space is looked for up to here, only where a backslash needs it
         bool marked = AnyUnit(written, [](char16_t c) { return c == u'"' || c == u'\\'; });
-        if (marked) qelmsg::ForEachEscape(written, [&](qelmsg::Escape escape, std::size_t i) {
-            char16_t next = i + 1 < written.size() ? written[i + 1] : 0;
-            if (written[i] == u'"') {
-                if (escape == qelmsg::Escape::kKeptQuote && !loneQuote) {
-                    loneQuote = true;
-                    loneQuoteAt = i;
+        if (marked)
+            qelmsg::ForEachEscape(written, [&](qelmsg::Escape escape, std::size_t i) {
+                char16_t next = i + 1 < written.size() ? written[i + 1] : 0;
+                if (written[i] == u'"') {
+                    if (escape == qelmsg::Escape::kKeptQuote && !loneQuote) {
+                        loneQuote = true;
+                        loneQuoteAt = i;
+                    }
+                    return;
                 }
-                return;
-            }
-            if (i + 1 == written.size() || next == u'\\') return;
-            for (; scanned < i; ++scanned) {
-                if (CString::IsWhiteSpace(written[scanned])) wordStart = scanned + 1;
-            }
-            bool path = looksLikePath(written.substr(wordStart, i - wordStart), written.substr(std::min(i + 2, written.size())));
-            if (escape == qelmsg::Escape::kUndone) {
-                if (path) {
-                    const char* stands = next == u'n' ? "a line feed" : next == u't' ? "a tab" : "a carriage return";
+                if (i + 1 == written.size() || next == u'\\') return;
+                for (; scanned < i; ++scanned) {
+                    if (CString::IsWhiteSpace(written[scanned])) wordStart = scanned + 1;
+                }
+                bool path = looksLikePath(written.substr(wordStart, i - wordStart),
+                                          written.substr(std::min(i + 2, written.size())));
+                if (escape == qelmsg::Escape::kUndone) {
+                    if (path) {
+                        const char* stands = next == u'n'   ? "a line feed"
+                                             : next == u't' ? "a tab"
+                                                            : "a carriage return";
+                        Add(line, start + i, false,
+                            std::string("\\") + static_cast<char>(next) +
+                                " in what looks like a Windows path loads as " + stands +
+                                "; write \\\\ for a backslash",
+                            "path-escape");
+                    }
+                } else if (!path) {
                     Add(line, start + i, false,
-                        std::string("\\") + static_cast<char>(next) + " in what looks like a Windows path loads as " +
-                            stands + "; write \\\\ for a backslash",
-                        "path-escape");
+                        "unknown escape \\" + shown(written.substr(i + 1, 1)) + ": the backslash is kept as it stands",
+                        "unknown-escape");
                 }
-            } else if (!path) {
-                Add(line, start + i, false,
-                    "unknown escape \\" + shown(written.substr(i + 1, 1)) + ": the backslash is kept as it stands",
-                    "unknown-escape");
-            }
-        });
+            });
         bool closed = end < last && units[end] == u'"';
         if (end == last && start > 0 && start == last) {
             Add(line, start - 1, true, "the text has no closing quote", "no-closing-quote");
@@ -429,8 +437,9 @@ private:
     // start there. A loop is told once, at the first of its keys in file order.
     void FindLoops() {
         if (m_unresolved.empty()) return;
-        std::unordered_map<std::u16string_view, std::size_t, SeededHash> firstReference;  // key: its first entry, a reference
-        std::unordered_map<std::size_t, std::u16string_view> targetOf;       // entry: the key it names
+        std::unordered_map<std::u16string_view, std::size_t, SeededHash>
+            firstReference;                                             // key: its first entry, a reference
+        std::unordered_map<std::size_t, std::u16string_view> targetOf;  // entry: the key it names
         for (const auto& [i, target] : m_targets) {
             targetOf.emplace(i, target);
             firstReference.emplace(KeyOf(i), i);
@@ -495,8 +504,7 @@ private:
             std::uint64_t h = m_entries[i].foldHash;
             auto high = static_cast<std::uint32_t>(h >> 32);
             std::size_t at = h & (size - 1);
-            while (holder[at].entry != 0 &&
-                   (holder[at].high != high || m_entries[holder[at].entry - 1].foldHash != h))
+            while (holder[at].entry != 0 && (holder[at].high != high || m_entries[holder[at].entry - 1].foldHash != h))
                 at = (at + 1) & (size - 1);
             if (holder[at].entry == 0) {
                 holder[at] = {static_cast<std::uint32_t>(i + 1), high};
@@ -538,15 +546,16 @@ private:
 
     ColumnCounter m_columns;
     std::size_t m_file = 0;
-    std::vector<Finding> m_line;  // the findings of the line being read
-    std::size_t m_repeatEntry = kNone;  // the key the last duplicate-key message is of
+    std::vector<Finding> m_line;          // the findings of the line being read
+    std::size_t m_repeatEntry = kNone;    // the key the last duplicate-key message is of
     std::size_t m_repeatFirstInFile = 0;  // and the line of its first place in the file then
     std::string m_repeatMessage;
     std::deque<std::u16string> m_copies;  // texts the line's views would lose; a deque never moves them
-    std::deque<Entry> m_entries;  // a deque, so that growing never copies them
+    std::deque<Entry> m_entries;          // a deque, so that growing never copies them
     // Each key's first definition, found the moment the key is defined again.
     KeyIndex<EntryKeys> m_firsts{EntryKeys{&m_entries}};
-    std::vector<std::pair<std::size_t, std::u16string_view>> m_targets;  // references that were first definitions: the key each names
+    std::vector<std::pair<std::size_t, std::u16string_view>>
+        m_targets;  // references that were first definitions: the key each names
     std::vector<Unresolved> m_unresolved;
 };
 
@@ -607,7 +616,8 @@ Counts print(CheckListener& listener, bool json) {
 int runCheck(const Invocation& invocation) {
     CQelMSGParser table;  // declared first: the listener's keys view it
     CheckListener listener;
-    if (!listener.spilled.Ok()) return Fail(invocation, "cannot make a temporary file for the findings in TMPDIR (or /tmp)");
+    if (!listener.spilled.Ok())
+        return Fail(invocation, "cannot make a temporary file for the findings in TMPDIR (or /tmp)");
     std::vector<std::string> repeated;
     std::unordered_set<std::string> given;
     for (const std::string& file : invocation.operands) {
@@ -618,8 +628,8 @@ int runCheck(const Invocation& invocation) {
     listener.Finish();
     for (const std::string& file : repeated) {
         listener.files.push_back(file);
-        listener.findings.push_back({listener.files.size() - 1, 0, 0, false, "given again: Load reads it once",
-                                     "file-repeated"});
+        listener.findings.push_back(
+            {listener.files.size() - 1, 0, 0, false, "given again: Load reads it once", "file-repeated"});
     }
     Counts counts = print(listener, invocation.Has("--json"));
     if (!listener.spilled.Ok()) return Fail(invocation, "cannot read back the findings from a temporary file");
@@ -630,14 +640,18 @@ int runCheck(const Invocation& invocation) {
 
 void AddCheckCommands(std::vector<Command>& commands) {
     commands.push_back(
-        {"check", "FILE...",
+        {"check",
+         "FILE...",
          "reads the message files in order, as a host registers and loads them, and reports each place where the "
          "table gets something other than the line seems to say, one a line: FILE:LINE:COLUMN: error|warning: message "
          "[name]",
-         "when an error is found, or with --strict any warning", 1, kAny,
+         "when an error is found, or with --strict any warning",
+         1,
+         kAny,
          {{"--strict", nullptr, "warnings fail the command too"},
-          {"--json", nullptr, "one JSON array of {file, line, column, severity, message, name} instead (line and column "
-                              "0 for a whole file)"}},
+          {"--json", nullptr,
+           "one JSON array of {file, line, column, severity, message, name} instead (line and column "
+           "0 for a whole file)"}},
          runCheck});
 }
 

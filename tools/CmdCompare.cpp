@@ -103,7 +103,8 @@ struct WidthCheck {
 // the kind's own.
 struct Finding {
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    const char* kind;  // missing, extra, untranslated, placeholders, line-feeds, accelerator, shortcut, longer, wider, too-wide
+    const char*
+        kind;  // missing, extra, untranslated, placeholders, line-feeds, accelerator, shortcut, longer, wider, too-wide
     std::size_t baseEntry;  // kNone for a key only the translation has
     std::size_t entry;      // in the translation; kNone for a key it lacks
     std::string detail;
@@ -122,7 +123,8 @@ long widthOf(WidthCheck& width, std::u16string_view text) {
     std::size_t start = 0;
     for (;;) {
         std::size_t end = text.find(u'\n', start);
-        std::u16string_view line = text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
+        std::u16string_view line =
+            text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
         long measured = lineWidth(width, line);
         if (measured < 0) return -1;
         widest = std::max(widest, measured);
@@ -155,7 +157,8 @@ void compareWidths(Compared& at, std::u16string_view base, std::u16string_view t
     if (baseWidth > 0 && static_cast<double>(textWidth) > width.maxRatio * static_cast<double>(baseWidth)) {
         double ratio = static_cast<double>(textWidth) / static_cast<double>(baseWidth);
         char detail[96];
-        std::snprintf(detail, sizeof detail, "%ld px against %ld px in the base (%.2f times)", textWidth, baseWidth, ratio);
+        std::snprintf(detail, sizeof detail, "%ld px against %ld px in the base (%.2f times)", textWidth, baseWidth,
+                      ratio);
         at.Add("wider", detail, false, ratio);
     }
     long drawn = textWidth + shortcutWidth;
@@ -185,7 +188,8 @@ void compareText(Compared& at, std::u16string_view base, std::u16string_view tex
     if (text != base && AcceleratorCount(base, rules.accelerator) == 1 &&
         AcceleratorCount(text, rules.accelerator) != 1) {
         at.Add("accelerator",
-               versus(utf8(AcceleratorLetters(base, rules.accelerator)), utf8(AcceleratorLetters(text, rules.accelerator))),
+               versus(utf8(AcceleratorLetters(base, rules.accelerator)),
+                      utf8(AcceleratorLetters(text, rules.accelerator))),
                false);
     }
     if (text == base) {
@@ -215,7 +219,8 @@ void compareText(Compared& at, std::u16string_view base, std::u16string_view tex
     }
     std::size_t baseLength = MenuLabelLength(base);
     std::size_t length = MenuLabelLength(text);
-    if (static_cast<double>(length) > rules.maxLengthRatio * static_cast<double>(std::max(baseLength, kShortestCounted))) {
+    if (static_cast<double>(length) >
+        rules.maxLengthRatio * static_cast<double>(std::max(baseLength, kShortestCounted))) {
         char detail[96];
         std::snprintf(detail, sizeof detail, "%zu characters against %zu in the base", length, baseLength);
         at.Add("longer", detail, false);
@@ -228,8 +233,8 @@ void compareText(Compared& at, std::u16string_view base, std::u16string_view tex
 // keeps the base's order, so the key after the last one found is tried
 // first (at the start, the key at the same place), and only when that
 // misses is the key searched.
-void compareRange(const MessageFile& base, const MessageFile& translation, std::size_t begin,
-                  std::size_t end, const CompareRules& rules, WidthCheck* width, std::vector<unsigned char>& paired,
+void compareRange(const MessageFile& base, const MessageFile& translation, std::size_t begin, std::size_t end,
+                  const CompareRules& rules, WidthCheck* width, std::vector<unsigned char>& paired,
                   std::deque<Finding>& findings) {
     std::size_t next = begin;
     for (std::size_t i = begin; i < end; ++i) {
@@ -264,8 +269,8 @@ void compareFile(const MessageFile& base, const MessageFile& translation, const 
     std::size_t parts = partsFor(base, width);
     std::vector<std::deque<Finding>> found(parts);
     auto comparePart = [&](std::size_t part) {
-        compareRange(base, translation, base.Count() * part / parts, base.Count() * (part + 1) / parts,
-                     rules, width, paired, found[part]);
+        compareRange(base, translation, base.Count() * part / parts, base.Count() * (part + 1) / parts, rules, width,
+                     paired, found[part]);
     };
     std::vector<std::future<void>> running;
     for (std::size_t part = 1; part < parts; ++part) running.push_back(std::async(comparePart, part));
@@ -312,8 +317,9 @@ public:
             std::size_t baseLine = f.baseEntry != Finding::kNone ? m_base.Line(f.baseEntry) : 0;
             std::string detail = detailOf(f);
             if (m_json) {
-                nlohmann::json item = {{"line", line},   {"base_line", baseLine}, {"kind", f.kind},
-                                       {"key", CString(key).ToUtf8()}, {"detail", detail}, {"error", f.error}};
+                nlohmann::json item = {{"line", line},     {"base_line", baseLine},
+                                       {"kind", f.kind},   {"key", CString(key).ToUtf8()},
+                                       {"detail", detail}, {"error", f.error}};
                 PutName(item, "file", Argument(file));
                 ilanguage::Print(m_printed++ == 0 ? "[" : ",");
                 ilanguage::Print(item.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
@@ -353,8 +359,8 @@ bool readRatio(const std::string& text, double& ratio) {
 }
 
 // Each translation's findings as compared, for a report.
-using ComparedFile =
-    std::function<void(const std::string& file, const MessageFile& base, const MessageFile&, const std::deque<Finding>&)>;
+using ComparedFile = std::function<void(const std::string& file, const MessageFile& base, const MessageFile&,
+                                        const std::deque<Finding>&)>;
 
 // Compares every translation operand with the base and prints the findings;
 // the exit status.
@@ -366,10 +372,12 @@ int compareAll(const Invocation& invocation, const CompareRules& rules, WidthChe
     auto first = std::make_unique<MessageFile>(invocation.operands[1]);
     std::unique_ptr<MessageFile> base = reading.get();
     // A file Load skips would look like one without keys: every key missing, or none to compare.
-    if (std::string unread = base->UnreadMessage(invocation.operands[0]); !unread.empty()) return Fail(invocation, unread);
+    if (std::string unread = base->UnreadMessage(invocation.operands[0]); !unread.empty())
+        return Fail(invocation, unread);
     FindingPrinter printer(invocation.operands[0], *base, invocation.Has("--json"));
     for (std::size_t i = 1; i < invocation.operands.size(); ++i) {
-        std::unique_ptr<MessageFile> translation = i == 1 ? std::move(first) : std::make_unique<MessageFile>(invocation.operands[i]);
+        std::unique_ptr<MessageFile> translation =
+            i == 1 ? std::move(first) : std::make_unique<MessageFile>(invocation.operands[i]);
         if (std::string unread = translation->UnreadMessage(invocation.operands[i]); !unread.empty()) {
             printer.Close();
             return Fail(invocation, unread);
@@ -436,7 +444,8 @@ int compareWithReport(const Invocation& invocation, const CompareRules& rules, W
                             });
     // A file that could not be read ended the comparison: no page of part of it.
     if (sections + 1 < invocation.operands.size()) return status;
-    if (!page.Write(report)) return Fail(invocation, "cannot write the report " + report + ": " + CopyReason(GetLastError()));
+    if (!page.Write(report))
+        return Fail(invocation, "cannot write the report " + report + ": " + CopyReason(GetLastError()));
     return status;
 }
 #endif
@@ -444,8 +453,8 @@ int compareWithReport(const Invocation& invocation, const CompareRules& rules, W
 int runCompare(const Invocation& invocation) {
     CompareRules rules;
     if (invocation.Has("--max-length-ratio") && !readRatio(invocation.Text("--max-length-ratio"), rules.maxLengthRatio))
-        return Usage(invocation, "--max-length-ratio " + invocation.Text("--max-length-ratio") +
-                                     ": expects a number from 1 to 10");
+        return Usage(invocation,
+                     "--max-length-ratio " + invocation.Text("--max-length-ratio") + ": expects a number from 1 to 10");
     if (invocation.Has("--accelerator")) {
         CString marker = CString::FromUtf8(invocation.Text("--accelerator"));
         if (marker.GetLength() != 1 || CString::IsWhiteSpace(marker.GetAt(0)))
@@ -471,10 +480,13 @@ int runCompare(const Invocation& invocation) {
             // A translation's script may not be in the font: it is measured
             // as a renderer would draw it, in a font that has it.
             width.font = CommandFont::Open(font == "default" ? "" : font, pixels, true);
-            if (!width.font) return Fail(invocation, "cannot open the font " + font + " (a regular font file, TrueType or OpenType)");
+            if (!width.font)
+                return Fail(invocation,
+                            "cannot open the font " + font + " (a regular font file, TrueType or OpenType)");
         }
         if (invocation.Has("--max-ratio") && !readRatio(invocation.Text("--max-ratio"), width.maxRatio))
-            return Usage(invocation, "--max-ratio " + invocation.Text("--max-ratio") + ": expects a number from 1 to 10");
+            return Usage(invocation,
+                         "--max-ratio " + invocation.Text("--max-ratio") + ": expects a number from 1 to 10");
         if (invocation.Has("--max-width")) width.maxWidth = static_cast<long>(invocation.Number("--max-width"));
     }
 #if !defined(_WIN32)
@@ -487,13 +499,17 @@ int runCompare(const Invocation& invocation) {
 
 void AddCompareCommands(std::vector<Command>& commands) {
     commands.push_back(
-        {"compare", "BASE FILE...",
+        {"compare",
+         "BASE FILE...",
          "compares each translation FILE with the BASE message file key by key, one finding a line, FILE:LINE: kind: "
          "KEY: detail: missing, extra and untranslated keys; printf conversions that read another argument or type (a "
          "reordering with %n$ is fine), other placeholders (%1, {0}) lost or gained, line feeds at the start or end, "
-         "accelerators (&X, or --accelerator's), a key-combination shortcut after a tab; texts much longer than the base's; with --font, "
+         "accelerators (&X, or --accelerator's), a key-combination shortcut after a tab; texts much longer than the "
+         "base's; with --font, "
          "texts wider than the base's as a menu draws them",
-         "when a file cannot be read, a key is missing or placeholders differ", 2, kAny,
+         "when a file cannot be read, a key is missing or placeholders differ",
+         2,
+         kAny,
          {{"--font", "FILE", "measure with this font file; 'default' for DejaVu Sans, 'fixed' for every unit PX wide"},
           {"--size", "PX", "the font's size in pixels (12 unless given)", true, 1, 1000},
           {"--max-ratio", "R", "flag a text wider than R times the base's, 1 to 10 (1.3 unless given)"},
@@ -504,9 +520,11 @@ void AddCompareCommands(std::vector<Command>& commands) {
           {"--html", "REPORT",
            "also write REPORT, an HTML page of every compared text drawn in the font, in a box as wide as its base's "
            "(or --max-width), the worst width ratio first (Linux; with --font or --max-width)"},
-          {"--accelerator", "CHAR", "the character that marks an accelerator (& unless given; _ or ~ for other toolkits)"},
-          {"--json", nullptr, "one JSON array of {file, line, base_line, kind, key, detail, error} instead (file_bytes too "
-                              "for a name that is not UTF-8)"}},
+          {"--accelerator", "CHAR",
+           "the character that marks an accelerator (& unless given; _ or ~ for other toolkits)"},
+          {"--json", nullptr,
+           "one JSON array of {file, line, base_line, kind, key, detail, error} instead (file_bytes too "
+           "for a name that is not UTF-8)"}},
          runCompare});
 }
 

@@ -26,8 +26,7 @@ static std::string shortcutReason(DWORD code) {
         case ERROR_BAD_PATHNAME:
             return "the shortcut cannot hold this target (for a .lnk: a server share, a drive-relative path, an "
                    "empty one or one of 260 characters or more; for a .url: an empty one)";
-        case ERROR_INVALID_DATA:
-            return "a field holds a control character, or a character the code page lacks";
+        case ERROR_INVALID_DATA: return "a field holds a control character, or a character the code page lacks";
         case ERROR_INVALID_PARAMETER: return "a text is longer than 65535 characters";
         case ERROR_FILENAME_EXCED_RANGE: return "its folder or extension is longer than 255 characters";
         default: return ReasonFor(code);
@@ -52,7 +51,9 @@ static int runShortcut(const Invocation& invocation) {
     int iconIndex = 0;
     if (invocation.Has("--icon") && !splitIcon(invocation.Text("--icon"), iconFile, iconIndex))
         return Usage(invocation, "--icon " + invocation.Text("--icon") + ": expects FILE,INDEX, INDEX from 0");
-    auto text = [&](const char* option) { return invocation.Has(option) ? Argument(invocation.Text(option)) : CString(); };
+    auto text = [&](const char* option) {
+        return invocation.Has(option) ? Argument(invocation.Text(option)) : CString();
+    };
     CString description = text("--description");
     CString arguments = text("--arguments");
     CString icon = Argument(iconFile);
@@ -74,7 +75,8 @@ static int runFolders(const Invocation& invocation) {
     CFileStatus status;
     if (!CFile::GetStatus(folder, status))
         return Fail(invocation, "cannot list " + given + ": " + ReasonFor(GetLastError()));
-    if ((status.m_attribute & CFile::directory) == 0) return Fail(invocation, "cannot list " + given + ": it is not a folder");
+    if ((status.m_attribute & CFile::directory) == 0)
+        return Fail(invocation, "cannot list " + given + ": it is not a folder");
     CStringArray names;
     int count = CQelMSGFileCtrl::FindFolder(folder, names);
     if (!invocation.Has("--json")) {
@@ -98,33 +100,51 @@ static int runMkdir(const Invocation& invocation) {
 }
 
 void AddFileCommands(std::vector<Command>& commands) {
-    commands.push_back(
-        {"copy", "SRC DST",
-         "copies the file SRC to DST byte for byte; DST is replaced only once the copy is complete, and never when it is "
-         "SRC under another name",
-         "when the copy fails (the reason follows on standard error)", 2, 2, {}, runCopy});
+    commands.push_back({"copy",
+                        "SRC DST",
+                        "copies the file SRC to DST byte for byte; DST is replaced only once the copy is complete, and "
+                        "never when it is "
+                        "SRC under another name",
+                        "when the copy fails (the reason follows on standard error)",
+                        2,
+                        2,
+                        {},
+                        runCopy});
 
     commands.push_back(
-        {"shortcut", "TARGET LINK",
+        {"shortcut",
+         "TARGET LINK",
          "writes a shell link (LINK ending .lnk) or an Internet shortcut (.url) to TARGET",
-         "when LINK has another extension, the target cannot be stored, or the file cannot be written", 2, 2,
+         "when LINK has another extension, the target cannot be stored, or the file cannot be written",
+         2,
+         2,
          {{"--description", "TEXT", "the shortcut's description (.lnk)"},
           {"--arguments", "TEXT", "the target's command-line arguments (.lnk)"},
           {"--icon", "FILE,INDEX", "the icon file and the icon's index in it, INDEX from 0"},
-          {"--hotkey", "N", "the hot-key word: virtual key in the low byte, modifiers in the high byte (0x641 is Ctrl+Alt+A)",
-           true, 0, 0xFFFF},
+          {"--hotkey", "N",
+           "the hot-key word: virtual key in the low byte, modifiers in the high byte (0x641 is Ctrl+Alt+A)", true, 0,
+           0xFFFF},
           {"--show", "N", "the window show-state: 1 normal (default), 3 maximised, 7 minimised", true, 0, 11}},
          runShortcut});
 
     commands.push_back(
-        {"folders", "DIR", "lists the folders directly inside DIR, one a line",
-         "when DIR does not exist or is not a folder", 1, 1,
+        {"folders",
+         "DIR",
+         "lists the folders directly inside DIR, one a line",
+         "when DIR does not exist or is not a folder",
+         1,
+         1,
          {{"--json", nullptr, "one JSON array of {name} instead (name_bytes too for a name that is not UTF-8)"}},
          runFolders});
 
-    commands.push_back(
-        {"mkdir", "DIR", "creates the folder DIR (one level) unless it exists",
-         "when DIR does not exist afterwards (the reason follows on standard error)", 1, 1, {}, runMkdir});
+    commands.push_back({"mkdir",
+                        "DIR",
+                        "creates the folder DIR (one level) unless it exists",
+                        "when DIR does not exist afterwards (the reason follows on standard error)",
+                        1,
+                        1,
+                        {},
+                        runMkdir});
 }
 
 }  // namespace ilanguage

@@ -22,8 +22,10 @@ static bool allReadable(const Invocation& invocation, std::size_t count) {
         const std::string& file = invocation.operands[i];
         TEXT_ENCODING encoding = TEXT_ENCODING_NONE;
         std::string reason;
-        if (!CQelMSGFileCtrl::GetTextFileEncodingInfo(FileArgument(file), encoding)) reason = ReasonFor(GetLastError());
-        else if (encoding == TEXT_ENCODING_NONE) reason = ReasonFor(ERROR_BAD_FORMAT);
+        if (!CQelMSGFileCtrl::GetTextFileEncodingInfo(FileArgument(file), encoding))
+            reason = ReasonFor(GetLastError());
+        else if (encoding == TEXT_ENCODING_NONE)
+            reason = ReasonFor(ERROR_BAD_FORMAT);
         if (!reason.empty()) {
             Fail(invocation, "cannot read " + file + " as a message file: " + reason);
             return false;
@@ -40,7 +42,8 @@ static bool isDefined(const Invocation& invocation, CQelMSGParser& empty, const 
     if (text != empty.GetValue(key)) return true;
     if (!keys) {
         CQelMSGParser parser;
-        for (std::size_t i = 0; i < invocation.beforeSeparator; ++i) parser.AddPath(FileArgument(invocation.operands[i]));
+        for (std::size_t i = 0; i < invocation.beforeSeparator; ++i)
+            parser.AddPath(FileArgument(invocation.operands[i]));
         parser.Load();
         keys = std::make_unique<CStringArray>();
         parser.GetKeys(*keys);
@@ -50,8 +53,10 @@ static bool isDefined(const Invocation& invocation, CQelMSGParser& empty, const 
     int high = keys->GetSize();
     while (low < high) {
         int middle = low + (high - low) / 2;
-        if ((*keys)[middle].Compare(key) < 0) low = middle + 1;
-        else high = middle;
+        if ((*keys)[middle].Compare(key) < 0)
+            low = middle + 1;
+        else
+            high = middle;
     }
     return low < keys->GetSize() && (*keys)[low] == key;
 }
@@ -100,18 +105,26 @@ static int runDump(const Invocation& invocation) {
 
 void AddMessageCommands(std::vector<Command>& commands) {
     commands.push_back(
-        {"get", "FILE... -- KEY...",
+        {"get",
+         "FILE... -- KEY...",
          "loads the message files in order and prints each key's text as UTF-8, one a line (a key no file defines "
          "gives the key and \" : 미등록 문자열\")",
-         "when a message file is missing, a folder or special file, unreadable or has no byte order mark", 2, kAny,
-         {{"--json", nullptr, "one JSON array of {key, text, found} instead, before the --"}}, runGet});
+         "when a message file is missing, a folder or special file, unreadable or has no byte order mark",
+         2,
+         kAny,
+         {{"--json", nullptr, "one JSON array of {key, text, found} instead, before the --"}},
+         runGet});
 
     commands.push_back(
-        {"dump", "FILE...",
+        {"dump",
+         "FILE...",
          "loads the message files in order and prints every entry as KEY = \"text\", in key order, escaped to read "
          "back as the same table, but for a lone surrogate (printed as U+FFFD) and a key that needs a leading /**/ and "
          "holds a \" among its last three characters",
-         "when a message file is missing, a folder or special file, unreadable or has no byte order mark", 1, kAny, {},
+         "when a message file is missing, a folder or special file, unreadable or has no byte order mark",
+         1,
+         kAny,
+         {},
          runDump});
 }
 

@@ -26,9 +26,14 @@ static int runClean(const Invocation& invocation) {
 }
 
 void AddNameCommands(std::vector<Command>& commands) {
-    commands.push_back(
-        {"name check", "NAME", "says whether NAME is a valid file name: none of / * \\ ? \" < > |",
-         "when NAME is not valid", 1, 1, {{"--json", nullptr, "one JSON object {name, valid} instead"}}, runCheck});
+    commands.push_back({"name check",
+                        "NAME",
+                        "says whether NAME is a valid file name: none of / * \\ ? \" < > |",
+                        "when NAME is not valid",
+                        1,
+                        1,
+                        {{"--json", nullptr, "one JSON object {name, valid} instead"}},
+                        runCheck});
 
     commands.push_back(
         {"name clean", "NAME", "NAME with each of / * \\ ? \" < > | made a space", "never", 1, 1, {}, runClean});

@@ -15,12 +15,9 @@ namespace ilanguage {
 static int runSplit(const Invocation& invocation) {
     CQelMSGFileCtrl path(Argument(invocation.operands[0]));
     const std::pair<const char*, CString> pieces[] = {
-        {"folder", path.GetFilePath()},
-        {"name", path.GetFileName()},
-        {"extension", path.GetFileExt()},
-        {"name.extension", path.GetFileNameExt()},
-        {"folder+name", path.GetFilePathName()},
-        {"folder+name.extension", path.GetFilePathNameExt()},
+        {"folder", path.GetFilePath()},          {"name", path.GetFileName()},
+        {"extension", path.GetFileExt()},        {"name.extension", path.GetFileNameExt()},
+        {"folder+name", path.GetFilePathName()}, {"folder+name.extension", path.GetFilePathNameExt()},
     };
     nlohmann::json json;
     for (const auto& [label, value] : pieces) {
@@ -43,7 +40,8 @@ static int abbreviateToWidth(const Invocation& invocation, CQelMSGFileCtrl& path
     bool byDefault = !invocation.Has("--font");
     std::unique_ptr<CommandFont> font = CommandFont::Open(byDefault ? "" : invocation.Text("--font"), pixelSize, false);
     if (!font) {
-        return Fail(invocation, "cannot open the font " + (byDefault ? std::string("DejaVu Sans") : invocation.Text("--font")) +
+        return Fail(invocation, "cannot open the font " +
+                                    (byDefault ? std::string("DejaVu Sans") : invocation.Text("--font")) +
                                     " (a regular font file, TrueType or OpenType)");
     }
     RECT rect{0, 0, static_cast<LONG>(invocation.Number("--width")), 0};
@@ -63,15 +61,23 @@ static int runAbbrev(const Invocation& invocation) {
 }
 
 void AddPathCommands(std::vector<Command>& commands) {
-    commands.push_back(
-        {"path split", "PATH", "the folder, name and extension of PATH, and the forms joined from them", "never", 1, 1,
-         {{"--json", nullptr, "one JSON object of the six pieces instead"}}, runSplit});
+    commands.push_back({"path split",
+                        "PATH",
+                        "the folder, name and extension of PATH, and the forms joined from them",
+                        "never",
+                        1,
+                        1,
+                        {{"--json", nullptr, "one JSON object of the six pieces instead"}},
+                        runSplit});
 
     commands.push_back(
-        {"path abbrev", "PATH",
+        {"path abbrev",
+         "PATH",
          "PATH shortened with \"...\" to N characters (--max), or to a width in pixels (--width; DejaVu Sans, 12 px by "
          "default)",
-         "when the font cannot be opened", 1, 1,
+         "when the font cannot be opened",
+         1,
+         1,
          {{"--max", "N", "the most characters", true, 1, INT_MAX},
           {"--width", "PIXELS", "the most pixels", true, 1, INT_MAX},
           {"--font", "FILE", "a TrueType or OpenType font file, with --width"},

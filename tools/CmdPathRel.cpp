@@ -17,8 +17,10 @@ static int convert(const Invocation& invocation, Conversion conversion, const ch
         nlohmann::json answer;
         PutName(answer, "reference", reference);
         PutName(answer, "path", path);
-        if (converted) PutName(answer, "result", result);
-        else answer["result"] = nullptr;
+        if (converted)
+            PutName(answer, "result", result);
+        else
+            answer["result"] = nullptr;
         PrintJson(answer);
     } else if (converted) {
         PrintLine(NativeName(result));
@@ -38,16 +40,22 @@ static int runAbs(const Invocation& invocation) {
 
 void AddPathRelCommands(std::vector<Command>& commands) {
     commands.push_back(
-        {"path rel", "REFERENCE TARGET",
+        {"path rel",
+         "REFERENCE TARGET",
          "TARGET relative to the folder of REFERENCE (C:\\a\\b\\file.txt gives C:\\a\\b)",
-         "when there is none (another drive or share, or 260 characters or more)", 2, 2,
+         "when there is none (another drive or share, or 260 characters or more)",
+         2,
+         2,
          {{"--json", nullptr, "one JSON object {reference, path, result} instead (result null when there is none)"}},
          runRel});
 
     commands.push_back(
-        {"path abs", "REFERENCE PATH",
+        {"path abs",
+         "REFERENCE PATH",
          "PATH resolved against the folder of REFERENCE, \".\" and \"..\" steps removed; an absolute PATH as it is",
-         "when the joined path is 260 characters or more", 2, 2,
+         "when the joined path is 260 characters or more",
+         2,
+         2,
          {{"--json", nullptr, "one JSON object {reference, path, result} instead (result null when there is none)"}},
          runAbs});
 }

@@ -31,9 +31,9 @@
 // reading gives a message: a few bytes an entry, gone when the command
 // ends. The leak checker of a sanitized build is told it is the library's.
 #if defined(__has_feature)
-#  if __has_feature(address_sanitizer)
-#    define ILANGUAGE_LEAK_CHECKED 1
-#  endif
+#if __has_feature(address_sanitizer)
+#define ILANGUAGE_LEAK_CHECKED 1
+#endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(ILANGUAGE_LEAK_CHECKED)
 // With the fast unwinder its frames (no frame pointers) end at vasprintf,
@@ -53,8 +53,7 @@ std::vector<std::string> g_poErrors;
 // The name libgettextpo reads a PO file by, and the file's own name.
 std::pair<std::string, std::string> g_readAs;
 
-void poError(int severity, po_message_t, const char* file, std::size_t line, std::size_t, int,
-             const char* text) {
+void poError(int severity, po_message_t, const char* file, std::size_t line, std::size_t, int, const char* text) {
     if (severity == PO_SEVERITY_WARNING) return;
     std::string message = file != nullptr ? std::string(file) : "ilanguage";
     if (file != nullptr && message == g_readAs.first) message = g_readAs.second;
@@ -128,8 +127,10 @@ std::string shownKey(std::u16string_view key) { return ShownText(key, SIZE_MAX);
 bool exportable(std::u16string_view key, std::initializer_list<std::u16string_view> parts, int& lossy) {
     for (std::u16string_view part : parts) {
         if (part.find(u'\u0004') == std::u16string_view::npos) continue;
-        std::fprintf(stderr, "ilanguage: export: %s: U+0004 cannot stand in a PO file (it divides a compiled "
-                     "catalogue's msgctxt from its msgid); left out\n", shownKey(key).c_str());
+        std::fprintf(stderr,
+                     "ilanguage: export: %s: U+0004 cannot stand in a PO file (it divides a compiled "
+                     "catalogue's msgctxt from its msgid); left out\n",
+                     shownKey(key).c_str());
         ++lossy;
         return false;
     }
@@ -365,55 +366,57 @@ int runImport(const Invocation& invocation) {
     // Every domain: a domain line names a catalogue, which a message file's
     // keys do not keep.
     for (const char* const* domain = po_file_domains(po.file); *domain != nullptr; ++domain) {
-    po_message_iterator_t it = po_message_iterator(po.file, *domain);
-    for (po_message_t m; (m = po_next_message(it)) != nullptr;) {
-        if (po_message_is_obsolete(m)) continue;
-        PoEntryFacts fact = read < facts.size() ? facts[read] : PoEntryFacts{0, false};
-        std::size_t line = fact.line;
-        ++read;
-        const char* context = po_message_msgctxt(m);
-        if (context == nullptr && *po_message_msgid(m) == 0) continue;  // the header
-        if (context == nullptr) {
-            refuse(line, "an entry without msgctxt has no key");
-            continue;
+        po_message_iterator_t it = po_message_iterator(po.file, *domain);
+        for (po_message_t m; (m = po_next_message(it)) != nullptr;) {
+            if (po_message_is_obsolete(m)) continue;
+            PoEntryFacts fact = read < facts.size() ? facts[read] : PoEntryFacts{0, false};
+            std::size_t line = fact.line;
+            ++read;
+            const char* context = po_message_msgctxt(m);
+            if (context == nullptr && *po_message_msgid(m) == 0) continue;  // the header
+            if (context == nullptr) {
+                refuse(line, "an entry without msgctxt has no key");
+                continue;
+            }
+            if (po_message_msgid_plural(m) != nullptr) {
+                refuse(line, "an entry with plural forms: a message file holds one text a key");
+                continue;
+            }
+            // An empty text has nothing to translate: its empty translation is the text.
+            if (*po_message_msgstr(m) == 0 && *po_message_msgid(m) != 0) {
+                ++untranslated;
+                continue;
+            }
+            if (po_message_is_fuzzy(m) && !keepFuzzy) {
+                ++fuzzy;
+                continue;
+            }
+            if (fact.nul) {
+                refuse(line, "its key or text holds a NUL (\\0), which a message file cannot hold");
+                continue;
+            }
+            if (!isUtf8(context) || !isUtf8(po_message_msgstr(m))) {
+                refuse(line, "its key or text is not valid UTF-8 (the header names no charset iconv knows)");
+                continue;
+            }
+            Imported entry{std::u16string(CString::FromUtf8(context).View()),
+                           std::u16string(CString::FromUtf8(po_message_msgstr(m)).View()), line};
+            if (const char* why = unwritable(entry)) {
+                refuse(line, why);
+                continue;
+            }
+            entries.push_back(std::move(entry));
         }
-        if (po_message_msgid_plural(m) != nullptr) {
-            refuse(line, "an entry with plural forms: a message file holds one text a key");
-            continue;
-        }
-        // An empty text has nothing to translate: its empty translation is the text.
-        if (*po_message_msgstr(m) == 0 && *po_message_msgid(m) != 0) {
-            ++untranslated;
-            continue;
-        }
-        if (po_message_is_fuzzy(m) && !keepFuzzy) {
-            ++fuzzy;
-            continue;
-        }
-        if (fact.nul) {
-            refuse(line, "its key or text holds a NUL (\\0), which a message file cannot hold");
-            continue;
-        }
-        if (!isUtf8(context) || !isUtf8(po_message_msgstr(m))) {
-            refuse(line, "its key or text is not valid UTF-8 (the header names no charset iconv knows)");
-            continue;
-        }
-        Imported entry{std::u16string(CString::FromUtf8(context).View()),
-                       std::u16string(CString::FromUtf8(po_message_msgstr(m)).View()), line};
-        if (const char* why = unwritable(entry)) {
-            refuse(line, why);
-            continue;
-        }
-        entries.push_back(std::move(entry));
-    }
-    po_message_iterator_free(it);
+        po_message_iterator_free(it);
     }
 
     std::vector<Imported> kept;
     std::unordered_set<std::u16string, SeededHash> keys;
     for (Imported& e : entries) {
-        if (keys.insert(e.key).second) kept.push_back(std::move(e));
-        else refuse(e.line, "key " + shownKey(e.key) + " is given again");
+        if (keys.insert(e.key).second)
+            kept.push_back(std::move(e));
+        else
+            refuse(e.line, "key " + shownKey(e.key) + " is given again");
     }
     keepReadable(kept, refuse);
     PrintUtf16(utf16File(kept));
@@ -428,25 +431,32 @@ int runImport(const Invocation& invocation) {
 
 void AddPoCommands(std::vector<Command>& commands) {
     commands.push_back(
-        {"export", "BASE [TRANSLATION]",
+        {"export",
+         "BASE [TRANSLATION]",
          "prints BASE as a PO file for translators' editors: each key as msgctxt, the base text as msgid, the "
          "TRANSLATION's text (or nothing) as msgstr, the base file and line as a reference, c-format where the base "
          "text holds printf conversions; keys only TRANSLATION has follow as obsolete entries (ilanguage export --po "
          "BASE > FILE.po)",
          "when a file cannot be read, BASE has no entries, a text holds a lone surrogate (written as U+FFFD), or a key "
-         "or text holds U+0004 (left out)", 1, 2,
+         "or text holds U+0004 (left out)",
+         1,
+         2,
          {{"--po", nullptr, "the format: PO (the only one)", false, 0, 0, true},
           {"--language", "LL", "the translation's language code for the PO header (ko, pt_BR)"}},
          runExport});
 
     commands.push_back(
-        {"import", "FILE.po",
+        {"import",
+         "FILE.po",
          "prints the translated entries of a PO file (- for standard input) as a UTF-16 LE message file with its mark "
          "(ilanguage import FILE.po > FILE.txt); untranslated, fuzzy and obsolete entries are left out, the first two "
          "counted on standard error",
          "when the PO file has a syntax error (nothing is printed), or an entry was left out for having no msgctxt, "
          "plural forms, or a text a message file cannot hold",
-         1, 1, {{"--keep-fuzzy", nullptr, "write fuzzy entries too"}}, runImport});
+         1,
+         1,
+         {{"--keep-fuzzy", nullptr, "write fuzzy entries too"}},
+         runImport});
 }
 
 }  // namespace ilanguage

@@ -94,10 +94,16 @@ int runPseudo(const Invocation& invocation) {
 
 void AddPseudoCommands(std::vector<Command>& commands) {
     commands.push_back(
-        {"pseudo", "BASE",
-         "prints a pseudo-translation of BASE as a UTF-16 LE message file: every Latin letter accented, each text a third "
+        {"pseudo",
+         "BASE",
+         "prints a pseudo-translation of BASE as a UTF-16 LE message file: every Latin letter accented, each text a "
+         "third "
          "longer and bracketed, placeholders, escapes, accelerators and shortcuts kept (ilanguage pseudo BASE > OUT)",
-         "when BASE cannot be read or has no entries", 1, 1, {}, runPseudo});
+         "when BASE cannot be read or has no entries",
+         1,
+         1,
+         {},
+         runPseudo});
 }
 
 }  // namespace ilanguage

@@ -15,13 +15,13 @@
 namespace ilanguage {
 
 struct Option {
-    const char* name;           // "--max"
-    const char* value;          // "N", "FILE"; null for a flag
+    const char* name;   // "--max"
+    const char* value;  // "N", "FILE"; null for a flag
     const char* help;
-    bool numeric = false;       // decimal, or hexadecimal after 0x
-    long long min = 0;          // the range of a numeric value
+    bool numeric = false;  // decimal, or hexadecimal after 0x
+    long long min = 0;     // the range of a numeric value
     long long max = 0;
-    bool required = false;      // shown and checked as one the command cannot do without
+    bool required = false;  // shown and checked as one the command cannot do without
 };
 
 struct Command;
@@ -46,12 +46,12 @@ struct Invocation {
 using CommandFn = int (*)(const Invocation& invocation);
 
 struct Command {
-    const char* name;          // the words after "ilanguage": "get", "path split"
-    const char* operands;      // "FILE... -- KEY..."
-    const char* help;          // what it does, one sentence
-    const char* failure;       // when it exits with 1
+    const char* name;      // the words after "ilanguage": "get", "path split"
+    const char* operands;  // "FILE... -- KEY..."
+    const char* help;      // what it does, one sentence
+    const char* failure;   // when it exits with 1
     std::size_t minOperands;
-    std::size_t maxOperands;   // kAny: no limit
+    std::size_t maxOperands;  // kAny: no limit
     std::vector<Option> options;
     CommandFn run;
 };

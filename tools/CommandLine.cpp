@@ -113,7 +113,8 @@ static void printCommandHelp(const Command& command) {
     printWrapped("", "", command.help);
     if (!command.options.empty()) PrintLine("\noptions:");
     for (const Option& option : command.options) {
-        std::string left = std::string("  ") + option.name + (option.value != nullptr ? std::string(" ") + option.value : "");
+        std::string left =
+            std::string("  ") + option.name + (option.value != nullptr ? std::string(" ") + option.value : "");
         std::string help = option.help;
         if (option.numeric) help += " (" + rangeOf(option) + ", decimal or 0x hexadecimal)";
         left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
@@ -144,8 +145,9 @@ static void printListHelp(const std::string& group) {
         printWrapped("      ", "      ", command.help);
     }
     PrintLine("");
-    printWrapped("", "", "'ilanguage COMMAND --help' tells more of each. Exit status: 0 on success, 1 when the "
-                         "operation fails, 2 for bad usage.");
+    printWrapped("", "",
+                 "'ilanguage COMMAND --help' tells more of each. Exit status: 0 on success, 1 when the "
+                 "operation fails, 2 for bad usage.");
 }
 
 std::optional<long long> ParseNumber(const std::string& text) {

@@ -29,19 +29,18 @@ std::string escaped(std::string_view utf8) {
     out.reserve(utf8.size());
     for (char c : utf8) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
         }
     }
     return out;
 }
 
 std::string escapedText(std::u16string_view text) { return escaped(WithoutControls(CString(text).ToUtf8())); }
-
 
 // A text's lines, at most `most` of them.
 std::vector<std::u16string_view> linesOf(std::u16string_view text, std::size_t most) {
@@ -167,8 +166,8 @@ std::string CompareReport::drawnText(const std::u16string& text, const std::u16s
     long height = static_cast<long>(lines.size()) * m_drawing.LineHeight();
     double left = kPadding;
     std::string out = "<svg class=\"drawn\" width=\"" + std::to_string(right + 2 * kPadding) + "\" height=\"" +
-                      std::to_string(height + 2 * kPadding) + "\" role=\"img\" aria-label=\"" + escaped(ShownText(text, kMostDrawnUnits)) +
-                      "\">";
+                      std::to_string(height + 2 * kPadding) + "\" role=\"img\" aria-label=\"" +
+                      escaped(ShownText(text, kMostDrawnUnits)) + "\">";
     if (box > 0) {
         long boxLeft = rightToLeft ? right - box : 0;
         out += "<rect class=\"box\" x=\"" + SvgNumber(left + static_cast<double>(boxLeft)) + "\" y=\"" +
@@ -238,10 +237,12 @@ std::string CompareReport::Page() const {
     for (const Section& section : m_sections) {
         for (const auto& [kind, count] : section.counts) kinds.insert(kind);
     }
-    std::string out = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Width report: " +
-                      escaped(m_baseFile) + "</title>\n<style>" + kStyle + "</style></head><body>\n";
+    std::string out =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Width report: " + escaped(m_baseFile) +
+        "</title>\n<style>" + kStyle + "</style></head><body>\n";
     out += "<h1>Width report</h1>\n<p>Translations of <b>" + escaped(m_baseFile) + "</b>, measured in <b>" +
-           escaped(m_font.name) + "</b> at <b>" + std::to_string(m_font.pixels) + " px</b>; each translation in a box " +
+           escaped(m_font.name) + "</b> at <b>" + std::to_string(m_font.pixels) +
+           " px</b>; each translation in a box " +
            (m_font.maxWidth > 0 ? std::to_string(m_font.maxWidth) + " px wide" : std::string("as wide as its base")) +
            ", the part past it marked.</p>\n";
     out += "<table class=\"summary\"><thead><tr><th>translation</th><th>entries compared</th>";
@@ -262,15 +263,18 @@ std::string CompareReport::Page() const {
         out += "<label><input type=\"checkbox\" data-kind=\"" + escaped(kind) + "\" checked> " + escaped(kind) +
                "</label>";
     }
-    out += "<label><input type=\"checkbox\" data-kind=\"none\" checked> no finding</label>"
-           "<label>key <input type=\"search\" id=\"search\"></label>"
-           "<label>shown <select id=\"zoom\"><option value=\"1\">as drawn</option>"
-           "<option value=\"2\" selected>twice as large</option><option value=\"3\">three times</option>"
-           "</select></label></div>\n";
+    out +=
+        "<label><input type=\"checkbox\" data-kind=\"none\" checked> no finding</label>"
+        "<label>key <input type=\"search\" id=\"search\"></label>"
+        "<label>shown <select id=\"zoom\"><option value=\"1\">as drawn</option>"
+        "<option value=\"2\" selected>twice as large</option><option value=\"3\">three times</option>"
+        "</select></label></div>\n";
     for (const Section& section : m_sections) {
         out += "<section class=\"translation\" data-file=\"" + escaped(section.file) + "\"><h2>" +
-               escaped(section.file) + "</h2>\n<table><thead><tr><th>key, findings</th><th>ratio</th>"
-               "<th>base, and the translation in its box</th></tr></thead><tbody>\n" + section.rows + "</tbody></table></section>\n";
+               escaped(section.file) +
+               "</h2>\n<table><thead><tr><th>key, findings</th><th>ratio</th>"
+               "<th>base, and the translation in its box</th></tr></thead><tbody>\n" +
+               section.rows + "</tbody></table></section>\n";
     }
     out += "<svg width=\"0\" height=\"0\" style=\"position:absolute\" aria-hidden=\"true\"><defs>\n";
     const std::vector<std::string>& outlines = m_drawing.Outlines();

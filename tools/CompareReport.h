@@ -18,12 +18,12 @@ namespace ilanguage {
 // One key of the base that a translation defines, as compare measured it.
 struct ReportEntry {
     std::u16string_view key;
-    std::u16string base;      // the labels as a menu draws them
+    std::u16string base;  // the labels as a menu draws them
     std::u16string text;
     std::u16string shortcut;  // the translation's shortcut part, drawn after its label
     long baseWidth = 0;       // the measured widths; -1 when not measurable
     long textWidth = 0;
-    bool overflow = false;    // compare reports it too wide for its box
+    bool overflow = false;              // compare reports it too wide for its box
     std::vector<std::string> kinds;     // of its findings
     std::vector<std::string> findings;  // "kind: detail", as compare prints them
 };

@@ -36,7 +36,8 @@ public:
         std::size_t mask = m_slots.size() - 1;
         for (std::size_t at = h & mask; m_slots[at].entry != 0; at = (at + 1) & mask) {
             const Slot& slot = m_slots[at];
-            if (slot.high == static_cast<std::uint32_t>(h >> 32) && m_keyOf(slot.entry - 1) == key) return slot.entry - 1;
+            if (slot.high == static_cast<std::uint32_t>(h >> 32) && m_keyOf(slot.entry - 1) == key)
+                return slot.entry - 1;
         }
         return kNone;
     }

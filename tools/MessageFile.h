@@ -70,8 +70,8 @@ private:
     class KeyIndex;
 
     CQelMSGParser m_table;
-    DWORD m_skipped = ERROR_SUCCESS;  // the reason Load gave for not reading the file
-    std::deque<Entry> m_entries;  // a deque: growing never copies a million of them
+    DWORD m_skipped = ERROR_SUCCESS;      // the reason Load gave for not reading the file
+    std::deque<Entry> m_entries;          // a deque: growing never copies a million of them
     std::vector<Reference> m_references;  // in entry order
     std::u16string m_targets;
     mutable std::once_flag m_indexed;

@@ -29,9 +29,7 @@ std::u16string EntryLine(std::u16string_view key, std::u16string_view text) {
     return ReadsBackAs(marked, key, text) ? marked : line;
 }
 
-static bool isDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
+static bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 static bool isAlphanumeric(char16_t c) {
     return isDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c >= 0x80;
@@ -62,14 +60,15 @@ static std::size_t placeholderAt(std::u16string_view text, std::size_t i) {
         bool printfWidth =
             end < text.size() && (text[end] == u'.' || kConversions.find(text[end]) != std::u16string_view::npos);
         bool position = end < text.size() && text[end] == u'$';  // POSIX %2$s
-        if (!printfWidth && !position) return end - i;  // %1
+        if (!printfWidth && !position) return end - i;           // %1
         end = position ? end + 1 : i + 1;
     }
     // A percent sign before a blank is text ("50% of", "100% A"), though
     // printf would read a space flag there; but "% s" and "% d" standing
     // alone are conversions a translator wrote.
     if (end < text.size() && text[end] == u' ') {
-        bool alone = end + 1 < text.size() && std::u16string_view(u"sdi").find(text[end + 1]) != std::u16string_view::npos &&
+        bool alone = end + 1 < text.size() &&
+                     std::u16string_view(u"sdi").find(text[end + 1]) != std::u16string_view::npos &&
                      (end + 2 == text.size() || !isAlphanumeric(text[end + 2]));
         if (!alone) return 0;
     }
@@ -149,15 +148,15 @@ int AcceleratorCount(std::u16string_view text, char16_t marker) {
 
 std::size_t LoneSurrogateAt(std::u16string_view text, std::size_t from) {
     for (std::size_t i = from; i < text.size(); ++i) {
-        if (qelsys::IsPairAt(text, i)) ++i;
-        else if (qelsys::IsSurrogate(text[i])) return i;
+        if (qelsys::IsPairAt(text, i))
+            ++i;
+        else if (qelsys::IsSurrogate(text[i]))
+            return i;
     }
     return std::u16string_view::npos;
 }
 
-std::size_t ShortcutTab(std::u16string_view text) {
-    return text.find(u'\t');
-}
+std::size_t ShortcutTab(std::u16string_view text) { return text.find(u'\t'); }
 
 // What each ASCII unit is to the rules: 1 + its place in kEscapedUnits, kStart
 // for what may start a placeholder, kAmpersand; 0 for none.
@@ -212,17 +211,19 @@ bool TextRules::operator==(const TextRules& other) const {
 LineFeeds EndLineFeeds(std::u16string_view text) {
     LineFeeds ends;
     while (ends.leading < text.size() && text[ends.leading] == u'\n') ++ends.leading;
-    while (ends.trailing < text.size() - ends.leading && text[text.size() - 1 - ends.trailing] == u'\n') ++ends.trailing;
+    while (ends.trailing < text.size() - ends.leading && text[text.size() - 1 - ends.trailing] == u'\n')
+        ++ends.trailing;
     return ends;
 }
 
 bool IsKeyCombination(std::u16string_view part) {
     // Modifiers as menus of several languages write them, each with its '+'.
-    static constexpr std::u16string_view kModifiers[] = {u"Ctrl+", u"Alt+", u"Shift+", u"Cmd+", u"Win+", u"Meta+",
-                                                          u"Strg+", u"Umschalt+", u"Maj+", u"Maiusc+", u"May\u00FAs+"};
-    static constexpr std::u16string_view kKeys[] = {u"Del", u"Delete", u"Ins", u"Insert", u"Esc", u"Enter",
-                                                     u"Backspace", u"Home", u"End", u"PgUp", u"PgDn", u"Space",
-                                                     u"Tab", u"Entf", u"Einfg", u"Suppr"};
+    static constexpr std::u16string_view kModifiers[] = {u"Ctrl+", u"Alt+",    u"Shift+",     u"Cmd+",
+                                                         u"Win+",  u"Meta+",   u"Strg+",      u"Umschalt+",
+                                                         u"Maj+",  u"Maiusc+", u"May\u00FAs+"};
+    static constexpr std::u16string_view kKeys[] = {u"Del",       u"Delete", u"Ins",   u"Insert", u"Esc",  u"Enter",
+                                                    u"Backspace", u"Home",   u"End",   u"PgUp",   u"PgDn", u"Space",
+                                                    u"Tab",       u"Entf",   u"Einfg", u"Suppr"};
     bool modified = false;
     for (bool more = true; more;) {
         more = false;
@@ -341,7 +342,8 @@ std::vector<PrintfArgument> PrintfArguments(std::u16string_view text) {
         if (!IsPrintfConversion(written)) continue;
         char16_t last = written.back();
         std::size_t system = written.find(u"<PRI");
-        if (system != std::u16string_view::npos && system + 4 < written.size()) last = written[system + 4];  // <PRIdMAX>: d
+        if (system != std::u16string_view::npos && system + 4 < written.size())
+            last = written[system + 4];  // <PRIdMAX>: d
         std::size_t at = 1;
         unsigned position = 0;
         while (at < written.size() && isDigit(written[at])) position = position * 10 + (written[at++] - u'0');
@@ -362,8 +364,8 @@ std::vector<PrintfArgument> PrintfArguments(std::u16string_view text) {
             if (written[i] == u'*' && position == 0) arguments.push_back({next++, u"%*", u"d"});
         }
         std::u16string type = sizeOf(written.substr(i, stop - i));
-        char16_t kind = std::u16string_view(u"di").find(last) != std::u16string_view::npos       ? u'd'
-                        : std::u16string_view(u"ouxX").find(last) != std::u16string_view::npos   ? u'u'
+        char16_t kind = std::u16string_view(u"di").find(last) != std::u16string_view::npos         ? u'd'
+                        : std::u16string_view(u"ouxX").find(last) != std::u16string_view::npos     ? u'u'
                         : std::u16string_view(u"eEfFgGaA").find(last) != std::u16string_view::npos ? u'f'
                                                                                                    : last;
         type.push_back(kind);

@@ -121,7 +121,7 @@ private:
     std::uint32_t m_escapes[5] = {};      // \n \t \r \\ "
     LineFeeds m_lineFeedsAtEnds;
     int m_accelerators = 0;
-    std::u16string_view m_shortcut;       // empty without a tab
+    std::u16string_view m_shortcut;  // empty without a tab
 };
 
 }  // namespace ilanguage

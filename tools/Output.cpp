@@ -43,13 +43,9 @@ void PrintJson(const nlohmann::json& value) {
     PrintLine(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-CString Argument(const std::string& argument) {
-    return CString::FromNativeName(argument);
-}
+CString Argument(const std::string& argument) { return CString::FromNativeName(argument); }
 
-std::string NativeName(const CString& name) {
-    return name.ToNativeName();
-}
+std::string NativeName(const CString& name) { return name.ToNativeName(); }
 
 void PutName(nlohmann::json& object, const char* field, const CString& name) {
     std::string bytes = name.ToNativeName();
@@ -87,10 +83,14 @@ std::string WithoutControls(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     auto escaped = [&](unsigned code) {
-        if (code == '\n') out += "\\n";
-        else if (code == '\t') out += "\\t";
-        else if (code == '\r') out += "\\r";
-        else out.append("\\x").append(1, kHex[code >> 4]).append(1, kHex[code & 0xF]);
+        if (code == '\n')
+            out += "\\n";
+        else if (code == '\t')
+            out += "\\t";
+        else if (code == '\r')
+            out += "\\r";
+        else
+            out.append("\\x").append(1, kHex[code >> 4]).append(1, kHex[code & 0xF]);
     };
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         auto byte = static_cast<unsigned char>(utf8[i]);

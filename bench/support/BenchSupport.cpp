@@ -18,9 +18,7 @@ extern char** environ;
 
 namespace bench {
 
-bool IsSmokeRun() {
-    return std::getenv("ILANGUAGE_BENCH_SMOKE") != nullptr;
-}
+bool IsSmokeRun() { return std::getenv("ILANGUAGE_BENCH_SMOKE") != nullptr; }
 
 std::vector<std::size_t> EntryCounts() {
     if (IsSmokeRun()) return {1000};

@@ -45,38 +45,40 @@ private:
 };
 
 constexpr std::array<std::u16string_view, 16> kKeyPrefixes = {
-    u"MENU", u"DLG", u"ERR", u"MSG", u"TIP", u"BTN", u"LBL", u"STATUS",
+    u"MENU",  u"DLG",     u"ERR",    u"MSG",  u"TIP", u"BTN",  u"LBL", u"STATUS",
     u"TITLE", u"TOOLBAR", u"PROMPT", u"WARN", u"CTX", u"HELP", u"TAB", u"COL"};
 
 constexpr std::array<std::u16string_view, 64> kKeyWords = {
-    u"FILE", u"OPEN", u"SAVE", u"SAVE_AS", u"CLOSE", u"EDIT", u"VIEW", u"INSERT",
-    u"FORMAT", u"TOOLS", u"WINDOW", u"UNDO", u"REDO", u"CUT", u"COPY", u"PASTE",
-    u"DELETE", u"FIND", u"REPLACE", u"SELECT_ALL", u"PRINT", u"PREVIEW", u"PAGE_SETUP", u"OPTIONS",
-    u"SETTINGS", u"LANGUAGE", u"FONT", u"COLOR", u"ZOOM_IN", u"ZOOM_OUT", u"RESET", u"APPLY",
-    u"CANCEL", u"RETRY", u"CONNECT", u"NETWORK", u"ACCOUNT", u"USER", u"PASSWORD", u"LOGIN",
-    u"EXPORT", u"IMPORT", u"RECENT", u"FOLDER", u"PATH", u"NAME", u"SIZE", u"DATE",
-    u"READ_ONLY", u"NOT_FOUND", u"ACCESS_DENIED", u"DISK_FULL", u"TIMEOUT", u"INVALID", u"UPDATE", u"DOWNLOAD",
-    u"INSTALL", u"LICENSE", u"ABOUT", u"VERSION", u"SIDEBAR", u"CONFIRM", u"OVERWRITE", u"QUIT"};
+    u"FILE",      u"OPEN",      u"SAVE",          u"SAVE_AS",    u"CLOSE",   u"EDIT",     u"VIEW",       u"INSERT",
+    u"FORMAT",    u"TOOLS",     u"WINDOW",        u"UNDO",       u"REDO",    u"CUT",      u"COPY",       u"PASTE",
+    u"DELETE",    u"FIND",      u"REPLACE",       u"SELECT_ALL", u"PRINT",   u"PREVIEW",  u"PAGE_SETUP", u"OPTIONS",
+    u"SETTINGS",  u"LANGUAGE",  u"FONT",          u"COLOR",      u"ZOOM_IN", u"ZOOM_OUT", u"RESET",      u"APPLY",
+    u"CANCEL",    u"RETRY",     u"CONNECT",       u"NETWORK",    u"ACCOUNT", u"USER",     u"PASSWORD",   u"LOGIN",
+    u"EXPORT",    u"IMPORT",    u"RECENT",        u"FOLDER",     u"PATH",    u"NAME",     u"SIZE",       u"DATE",
+    u"READ_ONLY", u"NOT_FOUND", u"ACCESS_DENIED", u"DISK_FULL",  u"TIMEOUT", u"INVALID",  u"UPDATE",     u"DOWNLOAD",
+    u"INSTALL",   u"LICENSE",   u"ABOUT",         u"VERSION",    u"SIDEBAR", u"CONFIRM",  u"OVERWRITE",  u"QUIT"};
 
 constexpr std::array<std::u16string_view, 64> kEnglishWords = {
-    u"file", u"open", u"save", u"the", u"document", u"could", u"not", u"be",
-    u"found", u"changes", u"to", u"before", u"closing", u"do", u"you", u"want",
-    u"select", u"a", u"folder", u"name", u"is", u"invalid", u"please", u"try",
-    u"again", u"later", u"connection", u"lost", u"server", u"settings", u"have", u"been",
-    u"updated", u"restart", u"application", u"for", u"them", u"take", u"effect", u"print",
-    u"preview", u"page", u"of", u"selected", u"items", u"will", u"permanently", u"deleted",
-    u"access", u"denied", u"disk", u"full", u"free", u"some", u"space", u"and",
-    u"continue", u"network", u"drive", u"read-only", u"copy", u"export", u"as", u"PDF"};
+    u"file",     u"open",    u"save",        u"the",       u"document", u"could",    u"not",         u"be",
+    u"found",    u"changes", u"to",          u"before",    u"closing",  u"do",       u"you",         u"want",
+    u"select",   u"a",       u"folder",      u"name",      u"is",       u"invalid",  u"please",      u"try",
+    u"again",    u"later",   u"connection",  u"lost",      u"server",   u"settings", u"have",        u"been",
+    u"updated",  u"restart", u"application", u"for",       u"them",     u"take",     u"effect",      u"print",
+    u"preview",  u"page",    u"of",          u"selected",  u"items",    u"will",     u"permanently", u"deleted",
+    u"access",   u"denied",  u"disk",        u"full",      u"free",     u"some",     u"space",       u"and",
+    u"continue", u"network", u"drive",       u"read-only", u"copy",     u"export",   u"as",          u"PDF"};
 
 constexpr std::array<std::u16string_view, 64> kKoreanWords = {
-    u"파일", u"열기", u"저장", u"닫기", u"편집", u"보기", u"도구", u"도움말",
-    u"설정", u"오류", u"확인", u"취소", u"다시", u"시도하십시오", u"문서를", u"이름",
-    u"바꾸기", u"찾을", u"수", u"없습니다", u"삭제", u"복사", u"붙여넣기", u"잘라내기",
-    u"인쇄", u"미리", u"새로", u"만들기", u"폴더", u"경로가", u"올바르지", u"않습니다",
-    u"변경", u"내용을", u"저장하시겠습니까?", u"선택한", u"항목이", u"영구적으로", u"삭제됩니다", u"창",
-    u"메뉴", u"글꼴", u"크기", u"언어", u"사용자", u"계정", u"네트워크", u"연결이",
-    u"끊어졌습니다", u"서버", u"설정이", u"변경되었습니다", u"프로그램을", u"다시", u"시작하십시오", u"디스크",
-    u"공간이", u"부족합니다", u"읽기", u"전용", u"내보내기", u"가져오기", u"최근", u"문서"};
+    u"파일",   u"열기",       u"저장",           u"닫기",       u"편집",     u"보기",         u"도구",
+    u"도움말", u"설정",       u"오류",           u"확인",       u"취소",     u"다시",         u"시도하십시오",
+    u"문서를", u"이름",       u"바꾸기",         u"찾을",       u"수",       u"없습니다",     u"삭제",
+    u"복사",   u"붙여넣기",   u"잘라내기",       u"인쇄",       u"미리",     u"새로",         u"만들기",
+    u"폴더",   u"경로가",     u"올바르지",       u"않습니다",   u"변경",     u"내용을",       u"저장하시겠습니까?",
+    u"선택한", u"항목이",     u"영구적으로",     u"삭제됩니다", u"창",       u"메뉴",         u"글꼴",
+    u"크기",   u"언어",       u"사용자",         u"계정",       u"네트워크", u"연결이",       u"끊어졌습니다",
+    u"서버",   u"설정이",     u"변경되었습니다", u"프로그램을", u"다시",     u"시작하십시오", u"디스크",
+    u"공간이", u"부족합니다", u"읽기",           u"전용",       u"내보내기", u"가져오기",     u"최근",
+    u"문서"};
 
 constexpr std::array<std::u16string_view, 6> kEndings = {u".", u"?", u"...", u":", u"!", u""};
 

@@ -15,7 +15,7 @@ struct CorpusEntry {
 };
 
 struct Corpus {
-    std::vector<CorpusEntry> entries;  // in file order
+    std::vector<CorpusEntry> entries;   // in file order
     std::vector<std::u16string> lines;  // every line of the message file, without its CR LF
 };
 

@@ -9,12 +9,21 @@ namespace {
 
 bool IsWhiteSpace(char16_t ch) {
     switch (ch) {
-        case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0020:
-        case 0x0085: case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F:
-        case 0x205F: case 0x3000:
-            return true;
-        default:
-            return ch >= 0x2000 && ch <= 0x200A;
+        case 0x0009:
+        case 0x000A:
+        case 0x000B:
+        case 0x000C:
+        case 0x000D:
+        case 0x0020:
+        case 0x0085:
+        case 0x00A0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000: return true;
+        default: return ch >= 0x2000 && ch <= 0x200A;
     }
 }
 
@@ -67,9 +76,7 @@ void AddLine(const std::u16string& line, ReferenceTable& table) {
 
 }  // namespace
 
-std::u16string MarkMissing(std::u16string_view key) {
-    return std::u16string(key) + u" : 미등록 문자열";
-}
+std::u16string MarkMissing(std::u16string_view key) { return std::u16string(key) + u" : 미등록 문자열"; }
 
 bool LoadReference(const std::string& path, ReferenceTable& table) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);

@@ -9,9 +9,10 @@
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: genmessages ENTRIES SEED FOLDER\n"
-                             "writes FOLDER/messages-ENTRIES.txt (UTF-16 LE), FOLDER/messages-ENTRIES.po\n"
-                             "and FOLDER/messages-ENTRIES.icu.txt (an ICU bundle's source)\n");
+        std::fprintf(stderr,
+                     "usage: genmessages ENTRIES SEED FOLDER\n"
+                     "writes FOLDER/messages-ENTRIES.txt (UTF-16 LE), FOLDER/messages-ENTRIES.po\n"
+                     "and FOLDER/messages-ENTRIES.icu.txt (an ICU bundle's source)\n");
         return 2;
     }
     char* end = nullptr;

@@ -25,8 +25,10 @@ bool CFile::GetStatus(const WCHAR* path, CFileStatus& status) {
     status.m_size = S_ISDIR(info.st_mode) ? 0 : static_cast<ULONGLONG>(info.st_size);
     BYTE attributes = 0;
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= readOnly;
-    if (S_ISDIR(info.st_mode)) attributes |= directory;
-    else attributes |= archive;
+    if (S_ISDIR(info.st_mode))
+        attributes |= directory;
+    else
+        attributes |= archive;
     if (isHiddenName(native)) attributes |= hidden;
     status.m_attribute = attributes;
     status.m_strFullName = CString(path);

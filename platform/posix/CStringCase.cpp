@@ -39,4 +39,3 @@ int CString::CollateNoCase(const WCHAR* text) const {
     int c = std::wcscoll(a.c_str(), b.c_str());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
-

@@ -75,7 +75,8 @@ void Run(iconv_t cd, const char* input, std::size_t inLeft, std::string& out, Sk
         char* to = out.data() + used;
         std::size_t toLeft = out.size() - used;
         bool flushing = inLeft == 0;
-        std::size_t result = flushing ? iconv(cd, nullptr, nullptr, &to, &toLeft) : iconv(cd, &in, &inLeft, &to, &toLeft);
+        std::size_t result =
+            flushing ? iconv(cd, nullptr, nullptr, &to, &toLeft) : iconv(cd, &in, &inLeft, &to, &toLeft);
         used = static_cast<std::size_t>(to - out.data());
         if (result != static_cast<std::size_t>(-1)) {
             if (flushing) break;
@@ -167,8 +168,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int cbMult
     }
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWideChar, char* narrow,
-                        int cbMultiByte, const char* defaultChar, BOOL* usedDefaultChar) noexcept {
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWideChar, char* narrow, int cbMultiByte,
+                        const char* defaultChar, BOOL* usedDefaultChar) noexcept {
     if (flags != 0) return Fail(ERROR_INVALID_FLAGS);
     if (codePage != CP_THREAD_ACP || text == nullptr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
         (cbMultiByte > 0 && narrow == nullptr))

@@ -29,5 +29,5 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int cbMult
 // included) becomes *defaultChar, or '?' when defaultChar is null;
 // *usedDefaultChar, when given, tells whether that happened. Returns the
 // bytes written (or needed); 0 on failure, as for MultiByteToWideChar.
-int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWideChar, char* narrow,
-                        int cbMultiByte, const char* defaultChar, BOOL* usedDefaultChar) noexcept;
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWideChar, char* narrow, int cbMultiByte,
+                        const char* defaultChar, BOOL* usedDefaultChar) noexcept;

@@ -25,9 +25,7 @@ IUnknown* createObject(REFCLSID rclsid) {
 
 }  // namespace
 
-HRESULT CoInitialize(void* reserved) {
-    return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED);
-}
+HRESULT CoInitialize(void* reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
 
 HRESULT CoInitializeEx(void* reserved, DWORD coInit) {
     if (reserved != nullptr) return E_INVALIDARG;

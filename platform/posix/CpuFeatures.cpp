@@ -8,13 +8,13 @@ namespace qelsys {
 
 #if defined(__x86_64__)
 // The header names C's _Bool, which clang does not take in C++.
-#  if defined(__clang__)
-#    define _Bool bool
-#  endif
-#  include <sys/platform/x86.h>
-#  if defined(__clang__)
-#    undef _Bool
-#  endif
+#if defined(__clang__)
+#define _Bool bool
+#endif
+#include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
 #endif
 
 bool CpuHasAvx2() noexcept {

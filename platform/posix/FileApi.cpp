@@ -28,8 +28,8 @@ void clearPart(WCHAR* buffer, std::size_t size) {
 
 }  // namespace
 
-int _wsplitpath_s(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* dir, std::size_t dirSize,
-                WCHAR* fname, std::size_t fnameSize, WCHAR* ext, std::size_t extSize) {
+int _wsplitpath_s(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* dir, std::size_t dirSize, WCHAR* fname,
+                  std::size_t fnameSize, WCHAR* ext, std::size_t extSize) {
     clearPart(drive, driveSize);
     clearPart(dir, dirSize);
     clearPart(fname, fnameSize);
@@ -51,8 +51,8 @@ int _wsplitpath_s(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR*
     std::u16string_view namePart = dot == std::u16string_view::npos ? leaf : leaf.substr(0, dot);
     std::u16string_view extPart = dot == std::u16string_view::npos ? std::u16string_view() : leaf.substr(dot);
 
-    if (putPart(drivePart, drive, driveSize) && putPart(dirPart, dir, dirSize) &&
-        putPart(namePart, fname, fnameSize) && putPart(extPart, ext, extSize)) {
+    if (putPart(drivePart, drive, driveSize) && putPart(dirPart, dir, dirSize) && putPart(namePart, fname, fnameSize) &&
+        putPart(extPart, ext, extSize)) {
         return 0;
     }
     clearPart(drive, driveSize);

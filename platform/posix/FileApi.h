@@ -20,8 +20,8 @@ constexpr std::size_t _MAX_EXT = 256;
 // A part may be skipped with a null buffer and size 0. Returns 0, or ERANGE
 // when a part does not fit its buffer (EINVAL for a null path, or a null
 // buffer with a size); on failure every given buffer is left empty.
-int _wsplitpath_s(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* dir, std::size_t dirSize,
-                WCHAR* fname, std::size_t fnameSize, WCHAR* ext, std::size_t extSize);
+int _wsplitpath_s(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR* dir, std::size_t dirSize, WCHAR* fname,
+                  std::size_t fnameSize, WCHAR* ext, std::size_t extSize);
 
 // FILE_ATTRIBUTE_* bits of the file or folder, or INVALID_FILE_ATTRIBUTES
 // when it cannot be examined (the last error says why). Read-only: no write permission bit; hidden:

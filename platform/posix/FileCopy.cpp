@@ -99,9 +99,10 @@ bool copyNative(const std::string& sourcePath, const std::string& destination) {
     if (from.Get() < 0) return GetLastError() == ERROR_PATH_NOT_FOUND ? Fail(ERROR_FILE_NOT_FOUND) : false;
     // st_blocks counts 512-byte units whatever the file system's block size.
     bool sparse = source.st_blocks * 512 < source.st_size;
-    return ReplaceFile(destination, Destination::kAnyFile, source.st_mode & 0777, &source, [&](int to, bool sequential) {
-        return sparse && !sequential ? copyKeepingHoles(from.Get(), to) : copySequentially(from.Get(), to);
-    });
+    return ReplaceFile(
+        destination, Destination::kAnyFile, source.st_mode & 0777, &source, [&](int to, bool sequential) {
+            return sparse && !sequential ? copyKeepingHoles(from.Get(), to) : copySequentially(from.Get(), to);
+        });
 }
 
 }  // namespace

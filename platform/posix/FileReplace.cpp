@@ -18,9 +18,7 @@ namespace qelsys {
 
 namespace {
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 std::string folderOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -141,7 +139,8 @@ bool copyAttributes(const std::string& from, int fd) {
     std::vector<char> names(static_cast<std::size_t>(size));
     size = g_systemCalls.llistxattr(from.c_str(), names.data(), names.size());
     if (size < 0) return false;
-    for (std::size_t at = 0; at < static_cast<std::size_t>(size); at += std::char_traits<char>::length(&names[at]) + 1) {
+    for (std::size_t at = 0; at < static_cast<std::size_t>(size);
+         at += std::char_traits<char>::length(&names[at]) + 1) {
         const char* name = &names[at];
         ssize_t length = g_systemCalls.lgetxattr(from.c_str(), name, nullptr, 0);
         std::vector<char> value(length > 0 ? static_cast<std::size_t>(length) : 0);

@@ -88,8 +88,7 @@ std::optional<std::string> DocumentsFolder() {
 
 }  // namespace
 
-HRESULT SHGetFolderPathW(void* /*hwndOwner*/, int nFolder, void* /*hToken*/, DWORD dwFlags,
-                         WCHAR* pszPath) noexcept {
+HRESULT SHGetFolderPathW(void* /*hwndOwner*/, int nFolder, void* /*hToken*/, DWORD dwFlags, WCHAR* pszPath) noexcept {
     if (pszPath == nullptr || nFolder != CSIDL_PERSONAL || dwFlags != SHGFP_TYPE_CURRENT) return E_INVALIDARG;
     pszPath[0] = 0;
     try {

@@ -4,8 +4,8 @@
 
 #include "WinTypes.h"
 
-constexpr int CSIDL_PERSONAL = 5;         // the documents folder
-constexpr DWORD SHGFP_TYPE_CURRENT = 0;   // its current location
+constexpr int CSIDL_PERSONAL = 5;        // the documents folder
+constexpr DWORD SHGFP_TYPE_CURRENT = 0;  // its current location
 
 // Fills path (room for MAX_PATH units) with the documents folder as a
 // library path (backslash separators): XDG_DOCUMENTS_DIR from user-dirs.dirs

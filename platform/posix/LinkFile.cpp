@@ -38,9 +38,7 @@ constexpr WORD kExtensionVersion = 7;
 constexpr DWORD kExtensionSignature = 0xBEEF0004;
 constexpr WORD kExtensionIdentifier = 0x26;
 
-void putU8(std::string& out, std::uint8_t value) {
-    out.push_back(static_cast<char>(value));
-}
+void putU8(std::string& out, std::uint8_t value) { out.push_back(static_cast<char>(value)); }
 void putU16(std::string& out, std::uint16_t value) {
     putU8(out, static_cast<std::uint8_t>(value));
     putU8(out, static_cast<std::uint8_t>(value >> 8));

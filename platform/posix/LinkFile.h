@@ -14,11 +14,11 @@ namespace qelsys {
 // What is known of a link's target on this machine; all zero when it could
 // not be examined.
 struct LinkTargetFacts {
-    DWORD attributes = 0;           // FILE_ATTRIBUTE_* bits
-    std::uint64_t creationTime = 0; // FILETIME: 100 ns units since 1601, UTC
+    DWORD attributes = 0;            // FILE_ATTRIBUTE_* bits
+    std::uint64_t creationTime = 0;  // FILETIME: 100 ns units since 1601, UTC
     std::uint64_t accessTime = 0;
     std::uint64_t writeTime = 0;
-    DWORD size = 0;                 // the low 32 bits of the size, as the format keeps it
+    DWORD size = 0;  // the low 32 bits of the size, as the format keeps it
     DWORD volumeSerial = 0;
 };
 
@@ -46,7 +46,7 @@ struct InternetShortcutFields {
     CString strWorkingDirectory;  // empty: absent
     CString strIconFile;          // empty: absent, with the icon index
     int iconIndex = 0;
-    WORD hotKey = 0;              // 0: absent
+    WORD hotKey = 0;  // 0: absent
     std::optional<int> showCommand;
 };
 

@@ -85,8 +85,9 @@ class ShellLinkObject final : public IShellLinkW, public IPersistFile, public Co
 public:
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
         IShellLinkW* link = this;
-        return offer(riid, ppvObject,
-                     {{&IID_IUnknown, link}, {&IID_IShellLinkW, link}, {&IID_IPersistFile, static_cast<IPersistFile*>(this)}});
+        return offer(
+            riid, ppvObject,
+            {{&IID_IUnknown, link}, {&IID_IShellLinkW, link}, {&IID_IPersistFile, static_cast<IPersistFile*>(this)}});
     }
     ULONG AddRef() override { return addRef(); }
     ULONG Release() override { return release(); }
@@ -114,9 +115,7 @@ public:
         m_link.showCommand = showCmd;
         return S_OK;
     }
-    HRESULT SetRelativePath(const WCHAR* pathRel, DWORD) override {
-        return keepText(pathRel, m_link.strRelativePath);
-    }
+    HRESULT SetRelativePath(const WCHAR* pathRel, DWORD) override { return keepText(pathRel, m_link.strRelativePath); }
 
     HRESULT Save(LPCOLESTR fileName, BOOL) override {
         if (fileName == nullptr) return E_INVALIDARG;
@@ -196,9 +195,7 @@ private:
 
 }  // namespace
 
-IUnknown* CreateShellLinkObject() {
-    return static_cast<IShellLinkW*>(new (std::nothrow) ShellLinkObject);
-}
+IUnknown* CreateShellLinkObject() { return static_cast<IShellLinkW*>(new (std::nothrow) ShellLinkObject); }
 
 IUnknown* CreateInternetShortcutObject() {
     return static_cast<IShellLinkW*>(new (std::nothrow) InternetShortcutObject);

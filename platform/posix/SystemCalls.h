@@ -19,8 +19,7 @@ struct SystemCallTable {
     ssize_t (*read)(int fd, void* buffer, std::size_t size);
     ssize_t (*write)(int fd, const void* data, std::size_t size);
     off_t (*lseek)(int fd, off_t offset, int whence);
-    ssize_t (*copy_file_range)(int from, off_t* fromOffset, int to, off_t* toOffset, std::size_t size,
-                               unsigned flags);
+    ssize_t (*copy_file_range)(int from, off_t* fromOffset, int to, off_t* toOffset, std::size_t size, unsigned flags);
     int (*ftruncate)(int fd, off_t length);
     int (*fdatasync)(int fd);
     int (*fcntl)(int fd, int command, int argument);

@@ -34,12 +34,8 @@ DWORD ErrorFromErrno(int error) noexcept {
     }
 }
 
-bool FailFromErrno() noexcept {
-    return Fail(ErrorFromErrno(errno));
-}
+bool FailFromErrno() noexcept { return Fail(ErrorFromErrno(errno)); }
 
-bool FailCreating() noexcept {
-    return errno == ENOENT ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno();
-}
+bool FailCreating() noexcept { return errno == ENOENT ? Fail(ERROR_PATH_NOT_FOUND) : FailFromErrno(); }
 
 }  // namespace qelsys

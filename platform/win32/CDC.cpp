@@ -18,8 +18,8 @@ HDC CDC::Detach() {
 }
 
 void CDC::LPtoDP(SIZE* size) const {
-    SIZE window {1, 1};
-    SIZE viewport {1, 1};
+    SIZE window{1, 1};
+    SIZE viewport{1, 1};
     if (m_hAttribDC == nullptr || !::GetWindowExtEx(m_hAttribDC, &window) ||
         !::GetViewportExtEx(m_hAttribDC, &viewport) || window.cx == 0 || window.cy == 0) {
         return;

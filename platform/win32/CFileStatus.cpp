@@ -20,8 +20,9 @@ std::time_t timeOf(const FILETIME& time) {
 
 bool CFile::GetStatus(const WCHAR* path, CFileStatus& status) {
     if (path == nullptr || *path == 0) return qelsys::Fail(ERROR_PATH_NOT_FOUND);
-    WIN32_FILE_ATTRIBUTE_DATA info {};
-    if (!g_systemCalls.GetFileAttributesExW(qelsys::ToNativePath(path).c_str(), GetFileExInfoStandard, &info)) return false;
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!g_systemCalls.GetFileAttributesExW(qelsys::ToNativePath(path).c_str(), GetFileExInfoStandard, &info))
+        return false;
     status.m_ctime = timeOf(info.ftCreationTime);
     status.m_mtime = timeOf(info.ftLastWriteTime);
     status.m_atime = timeOf(info.ftLastAccessTime);

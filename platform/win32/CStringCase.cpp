@@ -9,7 +9,8 @@
 WCHAR CString::foldBeyondAscii(WCHAR ch) noexcept {
     if (qelsys::IsSurrogate(ch)) return ch;
     WCHAR lower = ch;
-    int got = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING, &ch, 1, &lower, 1, nullptr, nullptr, 0);
+    int got = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING, &ch, 1, &lower, 1,
+                              nullptr, nullptr, 0);
     return got == 1 ? lower : ch;
 }
 

@@ -32,7 +32,7 @@ bool CopyRegularFile(const WCHAR* source, const WCHAR* destination) noexcept {
         return Fail(ERROR_INVALID_PARAMETER);
     }
     try {
-        BY_HANDLE_FILE_INFORMATION info {};
+        BY_HANDLE_FILE_INFORMATION info{};
         CFileHandle from(OpenRegularFile(ToNativePath(source), info));
         if (!from.IsOpen()) return false;
         return ReplaceFileContents(ToNativePath(destination), Destination::kAnyFile, &info,

@@ -51,7 +51,7 @@ bool mayReplace(const std::wstring& path, const WIN32_FILE_ATTRIBUTE_DATA& info,
     if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
     if (source == nullptr) return true;
     CFileHandle file(OpenForQuery(path));
-    BY_HANDLE_FILE_INFORMATION existing {};
+    BY_HANDLE_FILE_INFORMATION existing{};
     if (!file.IsOpen() || !g_systemCalls.GetFileInformationByHandle(file.Get(), &existing)) return false;
     return !sameFile(existing, *source) || Fail(ERROR_SHARING_VIOLATION);
 }
@@ -83,13 +83,13 @@ bool WriteFully(HANDLE file, const void* data, std::size_t size) noexcept {
     return true;
 }
 
-bool ReplaceFileContents(const std::wstring& destination, Destination kind,
-                         const BY_HANDLE_FILE_INFORMATION* source, const FileFiller& fill) {
+bool ReplaceFileContents(const std::wstring& destination, Destination kind, const BY_HANDLE_FILE_INFORMATION* source,
+                         const FileFiller& fill) {
     // Full first, as kernel32's own copy makes it, so that the new file goes
     // into the destination's folder: a drive-relative D:name is in D:'s
     // current folder, not the process's.
     std::wstring target = FullNativePath(destination);
-    WIN32_FILE_ATTRIBUTE_DATA info {};
+    WIN32_FILE_ATTRIBUTE_DATA info{};
     bool exists = false;
     if (!readDestination(target, info, exists)) return false;
     if (exists && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
@@ -103,10 +103,10 @@ bool ReplaceFileContents(const std::wstring& destination, Destination kind,
     bool written = fill(file.Get()) && g_systemCalls.FlushFileBuffers(file.Get());
     written = file.Close() && written;
     // ReplaceFileW keeps the old file's attributes and security.
-    bool placed = written && (exists ? g_systemCalls.ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
-                                                                  REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                                     : g_systemCalls.MoveFileExW(temporary.c_str(), target.c_str(),
-                                                                 MOVEFILE_WRITE_THROUGH));
+    bool placed =
+        written && (exists ? g_systemCalls.ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                                                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                           : g_systemCalls.MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH));
     if (placed) return true;
     // The first failure's reason survives the clean-up.
     DWORD error = ::GetLastError();

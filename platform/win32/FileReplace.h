@@ -24,8 +24,8 @@ using FileFiller = std::function<bool(HANDLE file)>;
 // file it describes under any name (ERROR_SHARING_VIOLATION); a link is
 // otherwise written through to its target. On failure the last error says
 // why (ERROR_PATH_NOT_FOUND: no destination folder, ERROR_DISK_FULL, ...).
-bool ReplaceFileContents(const std::wstring& destination, Destination kind,
-                         const BY_HANDLE_FILE_INFORMATION* source, const FileFiller& fill);
+bool ReplaceFileContents(const std::wstring& destination, Destination kind, const BY_HANDLE_FILE_INFORMATION* source,
+                         const FileFiller& fill);
 
 // Writes every byte; false with the last error set.
 bool WriteFully(HANDLE file, const void* data, std::size_t size) noexcept;

@@ -19,7 +19,7 @@ HANDLE handleOf(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); 
 bool CNativeFile::OpenForRead(const WCHAR* path) noexcept {
     Close();
     if (path == nullptr || *path == 0) return Fail(ERROR_INVALID_PARAMETER);
-    BY_HANDLE_FILE_INFORMATION info {};
+    BY_HANDLE_FILE_INFORMATION info{};
     HANDLE file = INVALID_HANDLE_VALUE;
     try {
         file = OpenRegularFile(ToNativePath(path), info);

@@ -13,7 +13,7 @@ bool ReadFolderNames(const CString& folder, std::vector<CString>& names) {
     CString pattern = folder.IsEmpty() ? CString(u".") : folder;
     WCHAR last = pattern.GetAt(pattern.GetLength() - 1);
     pattern += last == u'\\' || last == u'/' ? u"*" : u"\\*";
-    WIN32_FIND_DATAW found {};
+    WIN32_FIND_DATAW found{};
     HANDLE find = g_systemCalls.FindFirstFileExW(ToNativePath(pattern).c_str(), FindExInfoBasic, &found,
                                                  FindExSearchNameMatch, nullptr, 0);
     if (find == INVALID_HANDLE_VALUE) return false;
@@ -33,7 +33,7 @@ bool ReadFolderNames(const CString& folder, std::vector<CString>& names) {
 }
 
 DWORD ReadAttributes(const CString& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data {};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!g_systemCalls.GetFileAttributesExW(ToNativePath(path).c_str(), GetFileExInfoStandard, &data))
         return INVALID_FILE_ATTRIBUTES;
     return data.dwFileAttributes;

@@ -8,8 +8,9 @@
 #include "WinTypes.h"
 
 struct SystemCallTable {
-    HANDLE(WINAPI* CreateFileW)(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                                DWORD disposition, DWORD flags, HANDLE pattern);
+    HANDLE(WINAPI* CreateFileW)
+    (LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+     HANDLE pattern);
     BOOL(WINAPI* CloseHandle)(HANDLE handle);
     BOOL(WINAPI* ReadFile)(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED overlapped);
     BOOL(WINAPI* WriteFile)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped);
@@ -20,12 +21,12 @@ struct SystemCallTable {
     DWORD(WINAPI* GetFullPathNameW)(LPCWSTR name, DWORD size, LPWSTR full, LPWSTR* part);
     BOOL(WINAPI* GetFileAttributesExW)(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info);
     BOOL(WINAPI* MoveFileExW)(LPCWSTR from, LPCWSTR to, DWORD flags);
-    BOOL(WINAPI* ReplaceFileW)(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
-                               LPVOID reserved);
+    BOOL(WINAPI* ReplaceFileW)
+    (LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude, LPVOID reserved);
     BOOL(WINAPI* DeleteFileW)(LPCWSTR name);
     BOOL(WINAPI* CreateDirectoryW)(LPCWSTR name, LPSECURITY_ATTRIBUTES security);
-    HANDLE(WINAPI* FindFirstFileExW)(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found,
-                                     FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags);
+    HANDLE(WINAPI* FindFirstFileExW)
+    (LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found, FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags);
     BOOL(WINAPI* FindNextFileW)(HANDLE find, LPWIN32_FIND_DATAW found);
     BOOL(WINAPI* FindClose)(HANDLE find);
 };

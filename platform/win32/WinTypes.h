@@ -7,5 +7,5 @@
 
 // Newer than the SDK headers mingw-w64 ships.
 #ifndef ERROR_DIRECTORY_NOT_SUPPORTED
-#  define ERROR_DIRECTORY_NOT_SUPPORTED 336L
+#define ERROR_DIRECTORY_NOT_SUPPORTED 336L
 #endif

@@ -30,8 +30,9 @@ CString pathText(std::underlying_type_t<ilang_path_op> op, const ilang_char* a, 
             // The last error says why it failed; one left from before must not.
             DWORD before = GetLastError();
             SetLastError(0);
-            bool made = op == ILANG_PATH_RELATIVE ? CQelMSGFileCtrl::GetAbsoluteToRelativePath(first, CString(b), result)
-                                                  : CQelMSGFileCtrl::GetRelativeToAbsolutePath(first, CString(b), result);
+            bool made = op == ILANG_PATH_RELATIVE
+                            ? CQelMSGFileCtrl::GetAbsoluteToRelativePath(first, CString(b), result)
+                            : CQelMSGFileCtrl::GetRelativeToAbsolutePath(first, CString(b), result);
             if (!made) throw capi::Failure{capi::LastFailure(kBadArgument)};
             SetLastError(before);
             return result;
@@ -137,7 +138,8 @@ ilang_status ilang_find_folders(const ilang_char* folder, int (*each)(void* ctx,
 
 ilang_status ilang_create_shortcut(const ilang_shortcut* shortcut) {
     return capi::Guarded([&]() -> ilang_status {
-        if (shortcut == nullptr || !capi::Holds(shortcut->size, offsetof(ilang_shortcut, file) + sizeof shortcut->file) ||
+        if (shortcut == nullptr ||
+            !capi::Holds(shortcut->size, offsetof(ilang_shortcut, file) + sizeof shortcut->file) ||
             shortcut->target == nullptr || shortcut->file == nullptr)
             return kBadArgument;
         // Members past the size the host knows take their defaults: none, no icon, no hot key, a normal window.
@@ -151,8 +153,8 @@ ilang_status ilang_create_shortcut(const ilang_shortcut* shortcut) {
             member(&ilang_shortcut::arguments, offsetof(ilang_shortcut, arguments) + sizeof none, none);
         const ilang_char* icon = member(&ilang_shortcut::icon, offsetof(ilang_shortcut, icon) + sizeof none, none);
         int iconIndex = member(&ilang_shortcut::icon_index, offsetof(ilang_shortcut, icon_index) + sizeof(int), -1);
-        std::uint16_t hotKey =
-            member(&ilang_shortcut::hot_key, offsetof(ilang_shortcut, hot_key) + sizeof(std::uint16_t), std::uint16_t{0});
+        std::uint16_t hotKey = member(&ilang_shortcut::hot_key,
+                                      offsetof(ilang_shortcut, hot_key) + sizeof(std::uint16_t), std::uint16_t{0});
         int show = member(&ilang_shortcut::show_command, offsetof(ilang_shortcut, show_command) + sizeof(int), 1);
         return byLastError([&] {
             return CQelMSGFileCtrl::CreateShortcut(shortcut->target, shortcut->file, description, arguments, icon,

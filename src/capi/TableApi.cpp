@@ -26,7 +26,8 @@ public:
     explicit CListener(const ilang_load_listener& listener) : m_listener(listener) {}
 
     void OnFileSkipped(const CString& path, DWORD code) override {
-        if (!capi::Holds(m_listener.size, offsetof(ilang_load_listener, file_skipped) + sizeof m_listener.file_skipped) ||
+        if (!capi::Holds(m_listener.size,
+                         offsetof(ilang_load_listener, file_skipped) + sizeof m_listener.file_skipped) ||
             m_listener.file_skipped == nullptr)
             return;
         m_listener.file_skipped(m_listener.ctx, path.GetString(), code);

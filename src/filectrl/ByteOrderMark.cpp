@@ -8,16 +8,11 @@ namespace {
 // mark ends in a byte that is not, so a short file never matches.
 TEXT_ENCODING encodingOfMark(const unsigned char b[4]) {
     switch (b[0]) {
-        case 0xEF:
-            return b[1] == 0xBB && b[2] == 0xBF ? TEXT_ENCODING_UTF8 : TEXT_ENCODING_NONE;
-        case 0xFF:
-            return b[1] == 0xFE ? TEXT_ENCODING_UTF16LE : TEXT_ENCODING_NONE;
-        case 0xFE:
-            return b[1] == 0xFF ? TEXT_ENCODING_UTF16BE : TEXT_ENCODING_NONE;
-        case 0x00:
-            return b[1] == 0x00 && b[2] == 0xFE && b[3] == 0xFF ? TEXT_ENCODING_UTF32BE : TEXT_ENCODING_NONE;
-        default:
-            return TEXT_ENCODING_NONE;
+        case 0xEF: return b[1] == 0xBB && b[2] == 0xBF ? TEXT_ENCODING_UTF8 : TEXT_ENCODING_NONE;
+        case 0xFF: return b[1] == 0xFE ? TEXT_ENCODING_UTF16LE : TEXT_ENCODING_NONE;
+        case 0xFE: return b[1] == 0xFF ? TEXT_ENCODING_UTF16BE : TEXT_ENCODING_NONE;
+        case 0x00: return b[1] == 0x00 && b[2] == 0xFE && b[3] == 0xFF ? TEXT_ENCODING_UTF32BE : TEXT_ENCODING_NONE;
+        default: return TEXT_ENCODING_NONE;
     }
 }
 

@@ -62,7 +62,7 @@ bool CQelMSGFileCtrl::MakeDirectory(const WCHAR* path) {
     };
     if (isFolder(qelsys::ReadAttributes(folder))) return succeeded();
     if (qelsys::CreateFolder(folder)) return succeeded();
-    DWORD why = GetLastError();  // ERROR_ALREADY_EXISTS for a file of that name
+    DWORD why = GetLastError();                                        // ERROR_ALREADY_EXISTS for a file of that name
     if (isFolder(qelsys::ReadAttributes(folder))) return succeeded();  // made meanwhile by another
     return qelsys::Fail(why);
 }

@@ -33,7 +33,8 @@ public:
     }
 
     CString Build(int k) const {
-        std::u16string_view parts[] = {m_folder.substr(0, RootLength()), kMarker, m_folder.substr(Separator(k)), m_name};
+        std::u16string_view parts[] = {m_folder.substr(0, RootLength()), kMarker, m_folder.substr(Separator(k)),
+                                       m_name};
         int length = static_cast<int>(Length(k));
         CString text;
         WCHAR* out = text.GetBuffer(length);

@@ -64,6 +64,7 @@ bool CQelMSGFileCtrl::GetFileStatus(CFileStatus& status) { return CFile::GetStat
 CString CQelMSGFileCtrl::GetLastPathItem(const CString& path) {
     CString rest = path;
     // One closing backslash is dropped, so a folder path names its folder.
-    if (!rest.IsEmpty() && rest.GetAt(rest.GetLength() - 1) == qelsys::kPathSeparator) rest = rest.Left(rest.GetLength() - 1);
+    if (!rest.IsEmpty() && rest.GetAt(rest.GetLength() - 1) == qelsys::kPathSeparator)
+        rest = rest.Left(rest.GetLength() - 1);
     return rest.Mid(static_cast<int>(qelsys::LastComponentStart(rest.View())));
 }

@@ -55,13 +55,14 @@ bool applyAndSave(IShellLinkW* link, IPersistFile* file, const ShortcutSettings&
     HRESULT path = link->SetPath(s.target);
     if (path == E_INVALIDARG) return qelsys::Fail(ERROR_BAD_PATHNAME);
     if (FAILED(path)) return false;
-    bool set = (s.description == nullptr || SUCCEEDED(link->SetDescription(s.description))) &&
-               (s.arguments == nullptr || SUCCEEDED(link->SetArguments(s.arguments))) &&
-               (s.iconPath == nullptr || s.iconIndex < 0 || SUCCEEDED(link->SetIconLocation(s.iconPath, s.iconIndex))) &&
-               (s.hotKey == 0 || SUCCEEDED(link->SetHotkey(s.hotKey))) &&
-               SUCCEEDED(link->SetWorkingDirectory(workingDirectory)) && SUCCEEDED(link->SetShowCmd(s.showCommand));
+    bool set =
+        (s.description == nullptr || SUCCEEDED(link->SetDescription(s.description))) &&
+        (s.arguments == nullptr || SUCCEEDED(link->SetArguments(s.arguments))) &&
+        (s.iconPath == nullptr || s.iconIndex < 0 || SUCCEEDED(link->SetIconLocation(s.iconPath, s.iconIndex))) &&
+        (s.hotKey == 0 || SUCCEEDED(link->SetHotkey(s.hotKey))) &&
+        SUCCEEDED(link->SetWorkingDirectory(workingDirectory)) && SUCCEEDED(link->SetShowCmd(s.showCommand));
     if (!set) return qelsys::Fail(ERROR_INVALID_PARAMETER);  // a text longer than the file can hold
-    return file->Save(s.shortcutPath, TRUE) == S_OK;  // the last error says why not
+    return file->Save(s.shortcutPath, TRUE) == S_OK;         // the last error says why not
 }
 
 bool saveShellLink(const ShortcutSettings& s, const CString& workingDirectory) {
@@ -103,7 +104,8 @@ CString withControlsEscaped(const WCHAR* url) {
 // a line of its own: whichever system writes the file, control characters
 // are escaped in the URL and refused in the fields that are written as they are.
 bool saveInternetShortcut(ShortcutSettings s, const CString& workingDirectory) {
-    if (hasControlCharacter(s.iconPath) || hasControlCharacter(workingDirectory)) return qelsys::Fail(ERROR_INVALID_DATA);
+    if (hasControlCharacter(s.iconPath) || hasControlCharacter(workingDirectory))
+        return qelsys::Fail(ERROR_INVALID_DATA);
     CString url = withControlsEscaped(s.target);
     if (s.target != nullptr) s.target = url;
     Held<IUniformResourceLocatorW> locator;

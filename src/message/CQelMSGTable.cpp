@@ -193,8 +193,7 @@ unsigned CQelMSGTable::PartitionBitsFor(std::size_t more) const noexcept {
 }
 
 std::size_t CQelMSGTable::AddFile(const PendingPartitions& byPartition, unsigned bits,
-                                  const std::vector<std::u16string_view>& units,
-                                  std::pmr::memory_resource* scratch) {
+                                  const std::vector<std::u16string_view>& units, std::pmr::memory_resource* scratch) {
     std::size_t before = m_count;
     if (bits > m_partitionBits) Repartition(bits);
     // All the room first, so that nothing is added unless all can be: no

@@ -53,7 +53,8 @@ void CQelMSGTextStream::Impl::Compact() {
     std::size_t from = scanner->Position();
     if (nul == kNoNul) {
         const char16_t* end = units.get() + fill;
-        const char16_t* found = std::find(static_cast<const char16_t*>(units.get()) + std::max(from, searched), end, u'\0');
+        const char16_t* found =
+            std::find(static_cast<const char16_t*>(units.get()) + std::max(from, searched), end, u'\0');
         if (found != end) nul = static_cast<std::size_t>(found - units.get());
         searched = fill;
     }

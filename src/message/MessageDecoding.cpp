@@ -36,7 +36,8 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, bool final, char16
         qelsys::Utf8Sequence sequence = qelsys::ReadUtf8Sequence(p + i, n - i);
         if (sequence.kind == qelsys::Utf8Sequence::kCut && !final) break;
         i += sequence.length;
-        out = sequence.kind == qelsys::Utf8Sequence::kValid ? qelsys::PutUtf16(sequence.codePoint, out) : putReplacement(out, noted);
+        out = sequence.kind == qelsys::Utf8Sequence::kValid ? qelsys::PutUtf16(sequence.codePoint, out)
+                                                            : putReplacement(out, noted);
     }
     return i;
 }

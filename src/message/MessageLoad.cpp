@@ -209,8 +209,8 @@ void Loading::Take(const ScannedLine& line) {
     if (m_entries == UINT32_MAX) AfxThrowMemoryException();
     std::uint64_t hash = m_table.Hash(key);
     m_pending[CQelMSGTable::PartitionIndex(hash, m_partitionBits)].push_back(
-        {key.data(), text.data(), static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(text.size()),
-         hash, m_entries++, line.reference});
+        {key.data(), text.data(), static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(text.size()), hash,
+         m_entries++, line.reference});
 }
 
 bool Loading::TextGoesOn(std::size_t at) { return at + 1 < m_fill || m_reader.MoreBytes(); }

@@ -11,7 +11,7 @@
 #include <random>
 
 #if defined(__x86_64__)
-#  include <immintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace qelmsg {
@@ -81,8 +81,7 @@ __attribute__((target("avx2"))) inline std::uint64_t bits32(__m256i a, __m256i b
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(packed));
 }
 
-__attribute__((target("avx2"))) void maskBlocksAvx2(const char16_t* p, std::size_t blocks,
-                                                     UnitMasks* masks) noexcept {
+__attribute__((target("avx2"))) void maskBlocksAvx2(const char16_t* p, std::size_t blocks, UnitMasks* masks) noexcept {
     const __m256i lineFeed = _mm256_set1_epi16(kLineFeed);
     const __m256i equals = _mm256_set1_epi16(u'=');
     const __m256i quote = _mm256_set1_epi16(u'"');
@@ -99,12 +98,12 @@ __attribute__((target("avx2"))) void maskBlocksAvx2(const char16_t* p, std::size
             m.lineFeed |= bits32(_mm256_cmpeq_epi16(v0, lineFeed), _mm256_cmpeq_epi16(v1, lineFeed)) << shift;
             m.equals |= bits32(_mm256_cmpeq_epi16(v0, equals), _mm256_cmpeq_epi16(v1, equals)) << shift;
             m.quote |= bits32(_mm256_cmpeq_epi16(v0, quote), _mm256_cmpeq_epi16(v1, quote)) << shift;
-            __m256i rare0 = _mm256_or_si256(
-                _mm256_or_si256(_mm256_cmpeq_epi16(v0, backslash), _mm256_cmpeq_epi16(v0, slash)),
-                _mm256_or_si256(_mm256_cmpeq_epi16(v0, zero), _mm256_cmpeq_epi16(v0, end)));
-            __m256i rare1 = _mm256_or_si256(
-                _mm256_or_si256(_mm256_cmpeq_epi16(v1, backslash), _mm256_cmpeq_epi16(v1, slash)),
-                _mm256_or_si256(_mm256_cmpeq_epi16(v1, zero), _mm256_cmpeq_epi16(v1, end)));
+            __m256i rare0 =
+                _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(v0, backslash), _mm256_cmpeq_epi16(v0, slash)),
+                                _mm256_or_si256(_mm256_cmpeq_epi16(v0, zero), _mm256_cmpeq_epi16(v0, end)));
+            __m256i rare1 =
+                _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(v1, backslash), _mm256_cmpeq_epi16(v1, slash)),
+                                _mm256_or_si256(_mm256_cmpeq_epi16(v1, zero), _mm256_cmpeq_epi16(v1, end)));
             m.rare |= bits32(rare0, rare1) << shift;
         }
         masks[b] = m;

@@ -48,18 +48,18 @@ void MaskBlocksOn(MaskPath path, const char16_t* p, std::size_t blocks, UnitMask
 // One line as the rules read it. Positions count units from the start of
 // the units scanned; a span of a line without '=' still has its position.
 struct ScannedLine {
-    std::size_t start = 0;     // the line's first unit
-    std::size_t length = 0;    // its units before the line feed, cut at a NUL
-    std::size_t next = 0;      // where the next line starts
-    bool cut = false;          // a NUL ended the units before the line feed
-    bool endsText = false;     // a U+FFFF ended the units: nothing after it is read
+    std::size_t start = 0;   // the line's first unit
+    std::size_t length = 0;  // its units before the line feed, cut at a NUL
+    std::size_t next = 0;    // where the next line starts
+    bool cut = false;        // a NUL ended the units before the line feed
+    bool endsText = false;   // a U+FFFF ended the units: nothing after it is read
     CQelMSGLineForm form = CQelMSGLineForm::kBlank;
-    bool reference = false;    // the entry takes the text of the key it names
+    bool reference = false;  // the entry takes the text of the key it names
     std::size_t key = 0;
     std::size_t keyLength = 0;
-    std::size_t text = 0;      // the text as written, or the key a reference names
+    std::size_t text = 0;  // the text as written, or the key a reference names
     std::size_t textLength = 0;
-    bool escaped = false;      // the written text holds '\\' or '"': Unescape changes it
+    bool escaped = false;  // the written text holds '\\' or '"': Unescape changes it
 
     bool IsEntry() const noexcept { return form >= CQelMSGLineForm::kEntry; }
 };
@@ -91,7 +91,7 @@ private:
     const char16_t* m_units;
     std::vector<UnitMasks> m_masks;  // of the blocks from m_firstBlock
     std::size_t m_firstBlock = 0;
-    std::size_t m_masked = 0;   // units with masks: whole blocks, and at the end the rest
+    std::size_t m_masked = 0;  // units with masks: whole blocks, and at the end the rest
     std::size_t m_pos = 0;
     // Units from m_pos up to here hold no line feed: a line longer than a
     // piece is searched once, not again from its start for every piece.
@@ -166,10 +166,20 @@ constexpr std::uint64_t rotl(std::uint64_t x, int b) noexcept { return x << b | 
 struct State {
     std::uint64_t v0, v1, v2, v3;
     void Round() noexcept {
-        v0 += v1; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
-        v2 += v3; v3 = rotl(v3, 16); v3 ^= v2;
-        v0 += v3; v3 = rotl(v3, 21); v3 ^= v0;
-        v2 += v1; v1 = rotl(v1, 17); v1 ^= v2; v2 = rotl(v2, 32);
+        v0 += v1;
+        v1 = rotl(v1, 13);
+        v1 ^= v0;
+        v0 = rotl(v0, 32);
+        v2 += v3;
+        v3 = rotl(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = rotl(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = rotl(v1, 17);
+        v1 ^= v2;
+        v2 = rotl(v2, 32);
     }
     template <int Rounds>
     void Mix(std::uint64_t m) noexcept {

@@ -88,7 +88,7 @@ std::size_t UnitReader::readDecoded(char16_t* out, std::size_t room, Replacement
     std::size_t have = m_rawFill + static_cast<std::size_t>(got);
     char16_t* end = out;
     std::size_t used = m_encoding == TEXT_ENCODING_UTF8 ? DecodeUtf8(m_raw.get(), have, final, end, noted)
-                                                         : DecodeUtf32BE(m_raw.get(), have, end, noted);
+                                                        : DecodeUtf32BE(m_raw.get(), have, end, noted);
     // A cut sequence waits for the next piece; at the end it is dropped.
     m_rawFill = final ? 0 : have - used;
     std::memmove(m_raw.get(), m_raw.get() + used, m_rawFill);

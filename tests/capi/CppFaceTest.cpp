@@ -64,10 +64,12 @@ TEST_F(CppFaceTest, TheStatusIsTheLastErrorOfAFailureOnly) {
     } cases[] = {
         {"copy from nothing", [](const ilang_char* p) { return ilang_file_copy(p, p); }, 2},
         {"a NULL text", [](const ilang_char*) { return ilang_file_copy(nullptr, nullptr); }, 87},
-        {"a buffer too small", [](const ilang_char*) {
+        {"a buffer too small",
+         [](const ilang_char*) {
              std::size_t len = 0;
              return ilang_table_get(nullptr, WSTR("K"), nullptr, 0, &len);
-         }, 122},
+         },
+         122},
         {"a folder that exists", [](const ilang_char*) { return ilang_make_directory(WSTR(".")); }, 0},
     };
     text missing = Path("missing.txt");

@@ -9,9 +9,9 @@
 #include <string.h>
 
 #if defined(_WIN32)
-#  define T(text) L##text
+#define T(text) L##text
 #else
-#  define T(text) u##text
+#define T(text) u##text
 #endif
 
 static int g_failures = 0;

@@ -10,9 +10,9 @@
 #include <string.h>
 
 #if defined(_WIN32)
-#  define T(text) L##text
+#define T(text) L##text
 #else
-#  define T(text) u##text
+#define T(text) u##text
 #endif
 
 namespace {
@@ -32,9 +32,11 @@ struct Path {
     ilang_char units[1024];
     Path(const char* dir, const char* name) {
         size_t i = 0;
-        for (const char* p = dir; *p && i < 1000; ++p) units[i++] = static_cast<ilang_char>(static_cast<unsigned char>(*p));
+        for (const char* p = dir; *p && i < 1000; ++p)
+            units[i++] = static_cast<ilang_char>(static_cast<unsigned char>(*p));
         units[i++] = '\\';
-        for (const char* p = name; *p && i < 1020; ++p) units[i++] = static_cast<ilang_char>(static_cast<unsigned char>(*p));
+        for (const char* p = name; *p && i < 1020; ++p)
+            units[i++] = static_cast<ilang_char>(static_cast<unsigned char>(*p));
         units[i] = 0;
     }
 };

@@ -46,8 +46,12 @@ void* allocateOrThrow(std::size_t bytes, std::size_t alignment) {
 
 void* operator new(std::size_t bytes) { return allocateOrThrow(bytes, 0); }
 void* operator new[](std::size_t bytes) { return allocateOrThrow(bytes, 0); }
-void* operator new(std::size_t bytes, std::align_val_t a) { return allocateOrThrow(bytes, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t bytes, std::align_val_t a) { return allocateOrThrow(bytes, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t bytes, std::align_val_t a) {
+    return allocateOrThrow(bytes, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t bytes, std::align_val_t a) {
+    return allocateOrThrow(bytes, static_cast<std::size_t>(a));
+}
 void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return allocate(bytes, 0); }
 void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return allocate(bytes, 0); }
 void* operator new(std::size_t bytes, std::align_val_t a, const std::nothrow_t&) noexcept {
@@ -171,13 +175,9 @@ protected:
     }
 };
 
-TEST_F(AllocationFaultsTest, EachAllocationOfLoadFailingLeavesASoundTable) {
-    FailEachAllocation(false);
-}
+TEST_F(AllocationFaultsTest, EachAllocationOfLoadFailingLeavesASoundTable) { FailEachAllocation(false); }
 
-TEST_F(AllocationFaultsTest, EachAllocationOfAListenedLoadFailingLeavesASoundTable) {
-    FailEachAllocation(true);
-}
+TEST_F(AllocationFaultsTest, EachAllocationOfAListenedLoadFailingLeavesASoundTable) { FailEachAllocation(true); }
 
 TEST_F(AllocationFaultsTest, EachAllocationOfALoadAfterClearFailingLeavesASoundTable) {
     FailEachAllocation(false, true);

@@ -44,9 +44,7 @@ protected:
     ~CCallFaults() { g_pState<Error> = nullptr; }
     // A table entry without a hook would go uncounted: hooked entries times
     // a pointer must be the table's whole size.
-    void SetHooked(std::size_t hooked, std::size_t tableSize) {
-        m_complete = hooked * sizeof(void (*)()) == tableSize;
-    }
+    void SetHooked(std::size_t hooked, std::size_t tableSize) { m_complete = hooked * sizeof(void (*)()) == tableSize; }
 
 private:
     State<Error> m_state;

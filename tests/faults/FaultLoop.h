@@ -7,10 +7,10 @@
 #include "TestSupport.h"
 
 #if defined(_WIN32)
-#  include "Win32CallFaults.h"
+#include "Win32CallFaults.h"
 #else
-#  include "SystemCallFaults.h"
-#  include <cerrno>
+#include "SystemCallFaults.h"
+#include <cerrno>
 #endif
 
 #include <cstring>
@@ -101,7 +101,8 @@ void ForEachFault(const std::function<void()>& prepare, const std::function<Outc
 
 inline std::set<std::string> NamesIn(const std::filesystem::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
     return names;
 }
 

@@ -73,8 +73,8 @@ TEST_F(FileOperationFaultsTest, CopyFileW) {
             },
             [&](const Done& outcome, const Fault& fault) {
                 EXPECT_EQ(ReadBytes(c.source), c.bytes) << "the source changed";
-                EXPECT_EQ(NamesIn(m_dir / "out"), (c.replacing || outcome.done ? std::set<std::string> {"copy"}
-                                                                                  : std::set<std::string> {}));
+                EXPECT_EQ(NamesIn(m_dir / "out"),
+                          (c.replacing || outcome.done ? std::set<std::string>{"copy"} : std::set<std::string>{}));
                 if (outcome.done) {
                     EXPECT_EQ(ReadBytes("out/copy"), c.bytes) << "a copy reported done is not the source";
                 } else {
@@ -114,39 +114,39 @@ TEST_F(FileOperationFaultsTest, Load) {
         for (const auto& [key, value] : entries[f]) text += key + u"=\"" + value + u"\"\r\n";
         WriteUtf16(names[f], text);
     }
-    ForEachFault<LoadOutcome>(
-        [] {},
-        [&] {
-            CQelMSGParser parser;
-            parser.AddPath(Path(names[0]));
-            parser.AddPath(Path(names[1]));
-            LoadOutcome outcome {parser.Load(), {}, false};
-            for (int f = 0; f < 2; ++f) {
-                for (const auto& [key, value] : entries[f]) {
-                    CString got = parser.GetValue(CString(key));
-                    outcome.present[f].push_back(got.View() == value);
-                    if (got.View() != value && got.View() != messagetest::Marked(key)) outcome.wrongText = true;
-                }
-            }
-            return outcome;
-        },
-        [&](const LoadOutcome& outcome, const Fault& fault) {
-            EXPECT_TRUE(outcome.loaded);
-            EXPECT_FALSE(outcome.wrongText) << "a key came back with another text";
-            bool whole[2];
-            for (int f = 0; f < 2; ++f) {
-                const std::vector<bool>& present = outcome.present[f];
-                // A file's reading ends at the failure: what came before it stays.
-                auto firstMissing = std::find(present.begin(), present.end(), false);
-                EXPECT_EQ(std::find(firstMissing, present.end(), true), present.end())
-                    << names[f] << ": the entries kept are not the file's first ones";
-                whole[f] = firstMissing == present.end();
-            }
-            EXPECT_TRUE(whole[0] || whole[1]) << "one failed call cost both files";
-            if (fault.IsRetried()) {
-                EXPECT_TRUE(whole[0] && whole[1]);
-            }
-        });
+    ForEachFault<LoadOutcome>([] {},
+                              [&] {
+                                  CQelMSGParser parser;
+                                  parser.AddPath(Path(names[0]));
+                                  parser.AddPath(Path(names[1]));
+                                  LoadOutcome outcome{parser.Load(), {}, false};
+                                  for (int f = 0; f < 2; ++f) {
+                                      for (const auto& [key, value] : entries[f]) {
+                                          CString got = parser.GetValue(CString(key));
+                                          outcome.present[f].push_back(got.View() == value);
+                                          if (got.View() != value && got.View() != messagetest::Marked(key))
+                                              outcome.wrongText = true;
+                                      }
+                                  }
+                                  return outcome;
+                              },
+                              [&](const LoadOutcome& outcome, const Fault& fault) {
+                                  EXPECT_TRUE(outcome.loaded);
+                                  EXPECT_FALSE(outcome.wrongText) << "a key came back with another text";
+                                  bool whole[2];
+                                  for (int f = 0; f < 2; ++f) {
+                                      const std::vector<bool>& present = outcome.present[f];
+                                      // A file's reading ends at the failure: what came before it stays.
+                                      auto firstMissing = std::find(present.begin(), present.end(), false);
+                                      EXPECT_EQ(std::find(firstMissing, present.end(), true), present.end())
+                                          << names[f] << ": the entries kept are not the file's first ones";
+                                      whole[f] = firstMissing == present.end();
+                                  }
+                                  EXPECT_TRUE(whole[0] || whole[1]) << "one failed call cost both files";
+                                  if (fault.IsRetried()) {
+                                      EXPECT_TRUE(whole[0] && whole[1]);
+                                  }
+                              });
 }
 
 // The stream under a failing call gives the file's first lines, each whole
@@ -159,22 +159,23 @@ TEST_F(FileOperationFaultsTest, StreamGivesWholeLinesUntilTheFailure) {
         text += lines.back() + u"\n";
     }
     WriteUtf16("lines.txt", text);
-    ForEachFault<std::vector<std::u16string>>(
-        [] {},
-        [&] {
-            std::vector<std::u16string> read;
-            CQelMSGTextStream stream;
-            if (!stream.Open(Path("lines.txt"))) return read;
-            for (std::u16string_view line; stream.ReadLine(line);) read.emplace_back(line);
-            return read;
-        },
-        [&](const std::vector<std::u16string>& read, const Fault& fault) {
-            ASSERT_LE(read.size(), lines.size());
-            EXPECT_TRUE(std::equal(read.begin(), read.end(), lines.begin())) << "a line given is not the file's";
-            if (fault.IsRetried()) {
-                EXPECT_EQ(read.size(), lines.size());
-            }
-        });
+    ForEachFault<std::vector<std::u16string>>([] {},
+                                              [&] {
+                                                  std::vector<std::u16string> read;
+                                                  CQelMSGTextStream stream;
+                                                  if (!stream.Open(Path("lines.txt"))) return read;
+                                                  for (std::u16string_view line; stream.ReadLine(line);)
+                                                      read.emplace_back(line);
+                                                  return read;
+                                              },
+                                              [&](const std::vector<std::u16string>& read, const Fault& fault) {
+                                                  ASSERT_LE(read.size(), lines.size());
+                                                  EXPECT_TRUE(std::equal(read.begin(), read.end(), lines.begin()))
+                                                      << "a line given is not the file's";
+                                                  if (fault.IsRetried()) {
+                                                      EXPECT_EQ(read.size(), lines.size());
+                                                  }
+                                              });
 }
 
 TEST_F(FileOperationFaultsTest, MakeDirectory) {
@@ -198,7 +199,7 @@ TEST_F(FileOperationFaultsTest, MakeDirectory) {
                     EXPECT_NE(outcome.error, 0u) << "a failure without a reason";
                 }
                 EXPECT_EQ(NamesIn(m_dir / "parent"),
-                          (made || exists ? std::set<std::string> {"made"} : std::set<std::string> {}));
+                          (made || exists ? std::set<std::string>{"made"} : std::set<std::string>{}));
                 if (exists || fault.IsRetried()) {
                     EXPECT_TRUE(fs::is_directory(m_dir / "parent/made"));
                 }
@@ -217,7 +218,7 @@ TEST_F(FileOperationFaultsTest, FindFolder) {
         int count = CQelMSGFileCtrl::FindFolder(folder, names);
         std::vector<std::u16string> found;
         for (int i = 0; i < names.GetSize(); ++i) found.emplace_back(names[i].View());
-        return std::pair {count, found};
+        return std::pair{count, found};
     };
     // In the finder's order, which sorts without regard to case.
     const std::vector<std::u16string> all = {u"kept", u"one", u"three", u"two"};
@@ -231,8 +232,7 @@ TEST_F(FileOperationFaultsTest, FindFolder) {
             EXPECT_EQ(count, static_cast<int>(found.size()));
             // A folder whose entry could not be examined is left out; nothing
             // else comes in, and the order stays.
-            EXPECT_TRUE(std::includes(all.begin(), all.end(), found.begin(), found.end()))
-                << found.size() << " names";
+            EXPECT_TRUE(std::includes(all.begin(), all.end(), found.begin(), found.end())) << found.size() << " names";
             if (fault.IsRetried()) {
                 EXPECT_EQ(found, all);
             }

@@ -18,9 +18,9 @@ namespace faults {
 template <auto Entry>
 constexpr bool kReleases = false;
 template <>
-inline constexpr bool kReleases<&SystemCallTable::close> = true;
+inline constexpr bool kReleases<& SystemCallTable::close> = true;
 template <>
-inline constexpr bool kReleases<&SystemCallTable::closedir> = true;
+inline constexpr bool kReleases<& SystemCallTable::closedir> = true;
 
 template <auto Entry>
 struct Hook;
@@ -37,8 +37,10 @@ struct Hook<Entry> {
         if (number != state.failAt) return (g_defaultSystemCalls.*Entry)(args...);
         if constexpr (kReleases<Entry>) (g_defaultSystemCalls.*Entry)(args...);
         errno = state.error;
-        if constexpr (std::is_pointer_v<Result>) return nullptr;
-        else return Result(-1);
+        if constexpr (std::is_pointer_v<Result>)
+            return nullptr;
+        else
+            return Result(-1);
     }
 
     static void Install(const char* callName) {

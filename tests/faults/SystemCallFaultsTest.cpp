@@ -24,22 +24,16 @@
 
 namespace {
 
-using testsupport::ScopedEnv;
 using faults::Fault;
 using faults::ForEachFault;
 using faults::NamesIn;
+using testsupport::ScopedEnv;
 namespace fs = std::filesystem;
-
 
 class SystemCallFaultsTest : public faults::FaultsTest {
 protected:
     bool Exists(const std::string& name) const { return fs::exists(m_dir / name); }
 };
-
-
-
-
-
 
 // A file that grows after it is opened is read to its end: the reader's
 // buffer, sized by the file's size at the opening, is followed by more.
@@ -75,7 +69,8 @@ TEST_F(SystemCallFaultsTest, LoadReadsAFileThatGrowsWhileItIsRead) {
         EXPECT_TRUE(testsupport::SameText(u"1", parser.GetValue(u"FIRST")));
         for (int i = 0; i < 40000; i += 999) {
             std::u16string n(CString::FromUtf8(std::to_string(i)).View());
-            ASSERT_TRUE(testsupport::SameText(std::u16string(u"text ").append(n), parser.GetValue(CString(u"K" + n)))) << i;
+            ASSERT_TRUE(testsupport::SameText(std::u16string(u"text ").append(n), parser.GetValue(CString(u"K" + n))))
+                << i;
         }
     }
 }
@@ -95,12 +90,12 @@ TEST_F(SystemCallFaultsTest, LoadOpensEachFileOnce) {
     for (const char* call : faults.Calls()) {
         if (std::strcmp(call, "open") == 0 || std::strcmp(call, "stat") == 0) opened.emplace_back(call);
     }
-    EXPECT_EQ(opened, (std::vector<std::string> {"open", "open"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"open", "open"}));
     EXPECT_TRUE(testsupport::SameText(u"b", parser.GetValue(u"B")));
 }
 
 TEST_F(SystemCallFaultsTest, WriteDuplicatedString) {
-    testsupport::ThreadLocale utf8 {"C.UTF-8"};
+    testsupport::ThreadLocale utf8{"C.UTF-8"};
     ScopedEnv home("HOME", Native("home").c_str());
     ScopedEnv config("XDG_CONFIG_HOME", nullptr);
     fs::create_directories(m_dir / "home/.config");
@@ -116,28 +111,27 @@ TEST_F(SystemCallFaultsTest, WriteDuplicatedString) {
     CQelMSGParserTestAccess::Write(parser);
     const std::string whole = ReadBytes(report);
     ASSERT_NE(whole.find("long.txt, KEY, long text"), std::string::npos);
-    ForEachFault<bool>(
-        [&] { WriteBytes(report, old); },
-        [&] {
-            try {
-                CQelMSGParserTestAccess::Write(parser);
-                return true;
-            } catch (...) {
-                return false;
-            }
-        },
-        [&](const bool& returned, const Fault& fault) {
-            EXPECT_TRUE(returned) << "an exception left WriteDuplicatedString";
-            EXPECT_EQ(CQelMSGParserTestAccess::List(parser).GetSize(), 3) << "the list changed";
-            std::string now = ReadBytes(report);
-            // The report as before (never opened), or what was written before
-            // a write failed: the start of the whole report.
-            EXPECT_TRUE(now == old || std::string_view(whole).starts_with(now))
-                << "the report holds " << testsupport::Hex(now);
-            if (fault.IsRetried()) {
-                EXPECT_EQ(now, whole);
-            }
-        });
+    ForEachFault<bool>([&] { WriteBytes(report, old); },
+                       [&] {
+                           try {
+                               CQelMSGParserTestAccess::Write(parser);
+                               return true;
+                           } catch (...) {
+                               return false;
+                           }
+                       },
+                       [&](const bool& returned, const Fault& fault) {
+                           EXPECT_TRUE(returned) << "an exception left WriteDuplicatedString";
+                           EXPECT_EQ(CQelMSGParserTestAccess::List(parser).GetSize(), 3) << "the list changed";
+                           std::string now = ReadBytes(report);
+                           // The report as before (never opened), or what was written before
+                           // a write failed: the start of the whole report.
+                           EXPECT_TRUE(now == old || std::string_view(whole).starts_with(now))
+                               << "the report holds " << testsupport::Hex(now);
+                           if (fault.IsRetried()) {
+                               EXPECT_EQ(now, whole);
+                           }
+                       });
 }
 
 TEST_F(SystemCallFaultsTest, CreateShortcut) {
@@ -163,8 +157,8 @@ TEST_F(SystemCallFaultsTest, CreateShortcut) {
         ASSERT_TRUE(run());
         const std::string written = ReadBytes(c.name);
         ForEachFault<bool>(prepare, run, [&](const bool& saved, const Fault& fault) {
-            EXPECT_EQ(NamesIn(m_dir / "out"), (c.replacing || saved ? std::set<std::string> {leaf}
-                                                                    : std::set<std::string> {}));
+            EXPECT_EQ(NamesIn(m_dir / "out"),
+                      (c.replacing || saved ? std::set<std::string>{leaf} : std::set<std::string>{}));
             std::string now = saved || c.replacing ? ReadBytes(c.name) : std::string();
             if (!saved && c.replacing) {
                 EXPECT_EQ(now, old) << "the old shortcut was lost";
@@ -184,7 +178,5 @@ TEST_F(SystemCallFaultsTest, CreateShortcut) {
         });
     }
 }
-
-
 
 }  // namespace

@@ -17,9 +17,9 @@ namespace faults {
 template <auto Entry>
 constexpr bool kReleases = false;
 template <>
-inline constexpr bool kReleases<&SystemCallTable::CloseHandle> = true;
+inline constexpr bool kReleases<& SystemCallTable::CloseHandle> = true;
 template <>
-inline constexpr bool kReleases<&SystemCallTable::FindClose> = true;
+inline constexpr bool kReleases<& SystemCallTable::FindClose> = true;
 
 template <auto Entry>
 struct Hook;
@@ -27,7 +27,7 @@ struct Hook;
 // One hook per table entry: counts the call, then fails it as kernel32
 // fails (a handle's calls with INVALID_HANDLE_VALUE, the others with 0) or
 // passes it on.
-template <class Result, class... Args, Result(WINAPI* SystemCallTable::*Entry)(Args...)>
+template <class Result, class... Args, Result (WINAPI* SystemCallTable::*Entry)(Args...)>
 struct Hook<Entry> {
     static inline const char* name = "";
 
@@ -38,8 +38,10 @@ struct Hook<Entry> {
         if (number != state.failAt) return (g_defaultSystemCalls.*Entry)(args...);
         if constexpr (kReleases<Entry>) (g_defaultSystemCalls.*Entry)(args...);
         ::SetLastError(state.error);
-        if constexpr (std::is_same_v<Result, HANDLE>) return INVALID_HANDLE_VALUE;
-        else return Result(0);
+        if constexpr (std::is_same_v<Result, HANDLE>)
+            return INVALID_HANDLE_VALUE;
+        else
+            return Result(0);
     }
 
     static void Install(const char* callName) {

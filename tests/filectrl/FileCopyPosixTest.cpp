@@ -45,7 +45,8 @@ TEST_F(FileCopyPosixTest, CopiesWhereTheKernelCallCannot) {
     std::string received;
     std::thread reader([&] {
         char block[65536];
-        for (ssize_t got; (got = ::read(readEnd, block, sizeof block)) > 0;) received.append(block, static_cast<std::size_t>(got));
+        for (ssize_t got; (got = ::read(readEnd, block, sizeof block)) > 0;)
+            received.append(block, static_cast<std::size_t>(got));
         ::close(readEnd);
     });
     bool copied = CQelMSGFileCtrl::CopyFileW(Path("source"), Path("fifo"));
@@ -111,7 +112,7 @@ TEST_F(FileCopyPosixTest, AReplacedFileKeepsItsOwnerModeAndExtendedAttributes) {
     bool attributes = ::setxattr(Native("destination").c_str(), "user.note", "kept", 4, 0) == 0;
     // A POSIX ACL in the kernel's form: version 2, then tag, permissions, id
     // for the owner (rw), user 65534 (r), the group (r), the mask (r), others (r).
-    const std::uint32_t acl[] = {2,          1 | 6u << 16, 0xFFFFFFFF, 2 | 4u << 16, 65534,     4 | 4u << 16,
+    const std::uint32_t acl[] = {2,          1 | 6u << 16,    0xFFFFFFFF, 2 | 4u << 16,    65534,     4 | 4u << 16,
                                  0xFFFFFFFF, 0x10 | 4u << 16, 0xFFFFFFFF, 0x20 | 4u << 16, 0xFFFFFFFF};
     bool hasAcl = ::setxattr(Native("destination").c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
     struct stat before {};

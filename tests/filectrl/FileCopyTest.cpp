@@ -48,10 +48,8 @@ TEST_F(FileCopyTest, RefusesToCopyAFileOntoItself) {
         const char* what;
         CString destination;
     } cases[] = {
-        {"the same text", Path("a.txt")},
-        {"backslashes", backslashed},
-        {"a dot folder", Path("./a.txt")},
-        {"a doubled separator", Path("sub//../a.txt")},
+        {"the same text", Path("a.txt")},  {"backslashes", backslashed},
+        {"a dot folder", Path("./a.txt")}, {"a doubled separator", Path("sub//../a.txt")},
         {"a hard link", Path("hard.txt")},
     };
     for (const Case& c : cases) {

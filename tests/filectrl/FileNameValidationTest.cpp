@@ -28,7 +28,7 @@ std::vector<std::u16string> SampleNames() {
         u"C:",
         u"a..b",
         u"\t\r\n\x01",
-        u"\U0001F600.txt",      // a whole surrogate pair
+        u"\U0001F600.txt",  // a whole surrogate pair
         u"\U0001F600/\U00020000",
         u"\xD83D\\x",           // a lone high surrogate before a backslash
         u"|\xDE00",             // a lone low surrogate after a bar
@@ -53,10 +53,11 @@ TEST(FileNameValidationTest, ValidateFindsAnyForbiddenCharacter) {
         const char16_t* name;
         bool valid;
     } cases[] = {
-        {u"report.txt", true}, {u"", true},       {u"C:", true},        {u"a..b", true},      {u"\x01\t", true},
-        {u"\U0001F600", true}, {u"a b", true},    {u"a/b", false},      {u"a\\b", false},     {u"a*b", false},
-        {u"a?b", false},       {u"a<b", false},   {u"a>b", false},      {u"a|b", false},      {u"say \"hi\"", false},
-        {u"report.txt/", false}, {u"/report.txt", false},
+        {u"report.txt", true},   {u"", true},           {u"C:", true},          {u"a..b", true},
+        {u"\x01\t", true},       {u"\U0001F600", true}, {u"a b", true},         {u"a/b", false},
+        {u"a\\b", false},        {u"a*b", false},       {u"a?b", false},        {u"a<b", false},
+        {u"a>b", false},         {u"a|b", false},       {u"say \"hi\"", false}, {u"report.txt/", false},
+        {u"/report.txt", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CQelMSGFileCtrl::ValidateFileName(AsWide(c.name)), c.valid) << Printable(c.name);

@@ -52,9 +52,8 @@ TEST_F(FileSystemFaultsTest, FailedCopiesLeaveSourceAndFoldersAlone) {
         const WCHAR* source;
         const WCHAR* destination;
     } cases[] = {
-        {"from nothing", missing, into},       {"from a folder", folder, into}, {"from a FIFO", fifo, into},
-        {"from no path", nullptr, into},       {"into a missing folder", source, deep},
-        {"to no path", source, nullptr},
+        {"from nothing", missing, into}, {"from a folder", folder, into},         {"from a FIFO", fifo, into},
+        {"from no path", nullptr, into}, {"into a missing folder", source, deep}, {"to no path", source, nullptr},
     };
     for (const Case& c : cases) {
         auto copied = std::make_shared<bool>(true);
@@ -117,9 +116,10 @@ TEST_F(FileSystemFaultsTest, ACopyThatFailsPartWayLeavesNoTrace) {
         testsupport::ChildResult child = testsupport::RunInChild(
             [&](std::string&) {
                 std::signal(SIGXFSZ, SIG_IGN);
-                rlimit limit {1 << 20, 1 << 20};
+                rlimit limit{1 << 20, 1 << 20};
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
-                return (CQelMSGFileCtrl::CopyFileW(from, onto) ? 1 : 0) + (CQelMSGFileCtrl::CopyFileW(from, fresh) ? 1 : 0);
+                return (CQelMSGFileCtrl::CopyFileW(from, onto) ? 1 : 0) +
+                       (CQelMSGFileCtrl::CopyFileW(from, fresh) ? 1 : 0);
             },
             std::chrono::seconds(60));
         ASSERT_TRUE(child.finished) << source;
@@ -138,7 +138,9 @@ TEST_F(FileSystemFaultsTest, LongPathWithinTheSystemLimitWorks) {
         ASSERT_TRUE(CQelMSGFileCtrl::MakeDirectory(file.substr(0, at).c_str())) << at;
     }
     ASSERT_TRUE(std::filesystem::is_directory(NativeOf(folder)));
-    WriteBytes(NativeOf(file).substr(m_dir.string().size() + 1), std::string("\xFF\xFE" "A\0=\0\"\0x\0\"\0\n\0", 14));
+    WriteBytes(NativeOf(file).substr(m_dir.string().size() + 1), std::string("\xFF\xFE"
+                                                                             "A\0=\0\"\0x\0\"\0\n\0",
+                                                                             14));
 
     EXPECT_TRUE(CQelMSGFileCtrl::FileExists(file.c_str()));
     EXPECT_FALSE(CQelMSGFileCtrl::IsReadOnlyFile(file.c_str()));
@@ -168,7 +170,8 @@ TEST_F(FileSystemFaultsTest, LongPathWithinTheSystemLimitWorks) {
 
     // A shell link keeps a target of fewer than 260 units, so it refuses this
     // one and writes nothing; an Internet shortcut's URL has room for it.
-    EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(file.c_str(), Path("long.lnk"), nullptr, nullptr, file.c_str(), 0, 0, 1));
+    EXPECT_FALSE(
+        CQelMSGFileCtrl::CreateShortcut(file.c_str(), Path("long.lnk"), nullptr, nullptr, file.c_str(), 0, 0, 1));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "long.lnk"));
     EXPECT_TRUE(CQelMSGFileCtrl::CreateShortcut(file.c_str(), Path("long.url"), nullptr, nullptr, nullptr, 0, 0, 1));
     EXPECT_NE(ReadBytes("long.url").find("URL=" + CString(file).ToUtf8()), std::string::npos);
@@ -206,8 +209,8 @@ TEST_F(FileSystemFaultsTest, LongPathBeyondTheSystemLimitFailsCleanly) {
     CStringArray names;
     names.Add(u"earlier");
     EXPECT_EQ(CQelMSGFileCtrl::FindFolder(CString(folder), names), 1);
-    EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(Path("short.txt"), (folder + u"\\link.lnk").c_str(), nullptr,
-                                                 nullptr, nullptr, -1, 0, 1));
+    EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(Path("short.txt"), (folder + u"\\link.lnk").c_str(), nullptr, nullptr,
+                                                 nullptr, -1, 0, 1));
 
     CQelMSGParser parser;
     parser.AddPath(file.c_str());

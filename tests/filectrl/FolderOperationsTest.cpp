@@ -144,33 +144,49 @@ TEST_F(LastErrorTest, FailedFileOperationsSayWhy) {
         std::function<bool()> call;
         DWORD expected;
     } cases[] = {
-        {"copy from nothing", [&] { return CQelMSGFileCtrl::CopyFileW(Path("missing"), Path("c")); }, ERROR_FILE_NOT_FOUND},
-        {"copy from a folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("folder"), Path("c")); }, ERROR_NOT_SUPPORTED},
-        {"copy onto itself", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("file")); }, ERROR_SHARING_VIOLATION},
-        {"copy into no folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("no/c")); }, ERROR_PATH_NOT_FOUND},
+        {"copy from nothing", [&] { return CQelMSGFileCtrl::CopyFileW(Path("missing"), Path("c")); },
+         ERROR_FILE_NOT_FOUND},
+        {"copy from a folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("folder"), Path("c")); },
+         ERROR_NOT_SUPPORTED},
+        {"copy onto itself", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("file")); },
+         ERROR_SHARING_VIOLATION},
+        {"copy into no folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("no/c")); },
+         ERROR_PATH_NOT_FOUND},
         {"copy onto a folder", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), Path("folder")); },
          ERROR_DIRECTORY_NOT_SUPPORTED},
         {"copy from a device", [&] { return CQelMSGFileCtrl::CopyFileW(kDevice, Path("c")); }, ERROR_NOT_SUPPORTED},
 #ifndef _WIN32
-        {"copy onto /dev/full", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), WSTR("/dev/full")); }, ERROR_DISK_FULL},
+        {"copy onto /dev/full", [&] { return CQelMSGFileCtrl::CopyFileW(Path("file"), WSTR("/dev/full")); },
+         ERROR_DISK_FULL},
 #endif
         {"mkdir over a file", [&] { return CQelMSGFileCtrl::MakeDirectory(Path("file")); }, ERROR_ALREADY_EXISTS},
         {"mkdir without parent", [&] { return CQelMSGFileCtrl::MakeDirectory(Path("no/sub")); }, ERROR_PATH_NOT_FOUND},
         {"mkdir of nothing", [&] { return CQelMSGFileCtrl::MakeDirectory(WSTR("")); }, ERROR_INVALID_NAME},
         {"shortcut of another kind",
-         [&] { return CQelMSGFileCtrl::CreateShortcut(WSTR("C:\\a.exe"), Path("a.txt"), nullptr, nullptr, nullptr, 0, 0, 1); },
+         [&] {
+             return CQelMSGFileCtrl::CreateShortcut(WSTR("C:\\a.exe"), Path("a.txt"), nullptr, nullptr, nullptr, 0, 0,
+                                                    1);
+         },
          ERROR_NOT_SUPPORTED},
 #ifndef _WIN32
         // The Linux shortcut writer stores no share; the shell's link does.
         {"shortcut to a share",
-         [&] { return CQelMSGFileCtrl::CreateShortcut(WSTR("\\\\s\\a"), Path("a.lnk"), nullptr, nullptr, nullptr, 0, 0, 1); },
+         [&] {
+             return CQelMSGFileCtrl::CreateShortcut(WSTR("\\\\s\\a"), Path("a.lnk"), nullptr, nullptr, nullptr, 0, 0,
+                                                    1);
+         },
          ERROR_BAD_PATHNAME},
 #endif
         {"shortcut with a line break",
-         [&] { return CQelMSGFileCtrl::CreateShortcut(WSTR("u"), Path("a.url"), nullptr, nullptr, WSTR("i\r\n"), 0, 0, 1); },
+         [&] {
+             return CQelMSGFileCtrl::CreateShortcut(WSTR("u"), Path("a.url"), nullptr, nullptr, WSTR("i\r\n"), 0, 0, 1);
+         },
          ERROR_INVALID_DATA},
         {"shortcut into no folder",
-         [&] { return CQelMSGFileCtrl::CreateShortcut(WSTR("C:\\a"), Path("no/a.lnk"), nullptr, nullptr, nullptr, 0, 0, 1); },
+         [&] {
+             return CQelMSGFileCtrl::CreateShortcut(WSTR("C:\\a"), Path("no/a.lnk"), nullptr, nullptr, nullptr, 0, 0,
+                                                    1);
+         },
          ERROR_PATH_NOT_FOUND},
         {"encoding of a folder",
          [&] {
@@ -186,7 +202,8 @@ TEST_F(LastErrorTest, FailedFileOperationsSayWhy) {
          ERROR_NOT_SUPPORTED},
 #ifdef _WIN32
         // Answered "invalid parameter" when asked for file facts first.
-        {"copy from a serial port", [&] { return CQelMSGFileCtrl::CopyFileW(L"COM1", Path("c")); }, ERROR_NOT_SUPPORTED},
+        {"copy from a serial port", [&] { return CQelMSGFileCtrl::CopyFileW(L"COM1", Path("c")); },
+         ERROR_NOT_SUPPORTED},
 #endif
     };
     for (const Case& c : cases) {
@@ -195,7 +212,8 @@ TEST_F(LastErrorTest, FailedFileOperationsSayWhy) {
         EXPECT_EQ(GetLastError(), c.expected) << c.what;
     }
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(m_dir)) left.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"file", "folder"})) << "a failed call made nothing";
     EXPECT_TRUE(std::filesystem::is_empty(m_dir / "folder"));
@@ -211,11 +229,13 @@ TEST_F(LastErrorTest, SucceededOperationsLeaveTheLastErrorAsItWas) {
     } cases[] = {
         {"mkdir of a new folder", [&] { return CQelMSGFileCtrl::MakeDirectory(Path("new")); }},
         {"mkdir of a folder there", [&] { return CQelMSGFileCtrl::MakeDirectory(Path("listed")); }},
-        {"listing of a folder", [&] {
+        {"listing of a folder",
+         [&] {
              CStringArray names;
              return CQelMSGFileCtrl::FindFolder(Path("listed"), names) == 1;
          }},
-        {"listing of an empty folder", [&] {
+        {"listing of an empty folder",
+         [&] {
              CStringArray names;
              return CQelMSGFileCtrl::FindFolder(Path("listed\\sub"), names) == 0;
          }},

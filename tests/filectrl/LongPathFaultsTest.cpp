@@ -84,8 +84,9 @@ TEST(LongPathFaultsTest, ShellFunctionsRefuseItWithinTheirBuffer) {
               FALSE);
     EXPECT_TRUE(fromLong.IntactAndEmpty());
     GuardedBuffer toLong;
-    EXPECT_EQ(PathRelativePathToW(toLong.Data(), u"C:\\", FILE_ATTRIBUTE_DIRECTORY, path.c_str(), FILE_ATTRIBUTE_NORMAL),
-              FALSE);
+    EXPECT_EQ(
+        PathRelativePathToW(toLong.Data(), u"C:\\", FILE_ATTRIBUTE_DIRECTORY, path.c_str(), FILE_ATTRIBUTE_NORMAL),
+        FALSE);
     EXPECT_TRUE(toLong.IntactAndEmpty());
     EXPECT_EQ(PathIsRelativeW(path.c_str()), FALSE);
     EXPECT_EQ(PathIsRelativeW(path.c_str() + 3), TRUE);

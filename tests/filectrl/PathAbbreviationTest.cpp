@@ -22,9 +22,7 @@ struct LengthCase {
     const WCHAR* expected;
 };
 
-void PrintTo(const LengthCase& c, std::ostream* out) {
-    *out << '"' << Printable(c.path) << "\" max " << c.maxLength;
-}
+void PrintTo(const LengthCase& c, std::ostream* out) { *out << '"' << Printable(c.path) << "\" max " << c.maxLength; }
 
 class AbbreviateToLengthTest : public ::testing::TestWithParam<LengthCase> {};
 
@@ -49,37 +47,37 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{kReport, 3, u"report.txt"}, LengthCase{kReport, 0, u"report.txt"},
                       LengthCase{kReport, -1, u"report.txt"}, LengthCase{kReport, INT32_MIN, u"report.txt"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Others, AbbreviateToLengthTest,
-    ::testing::Values(
-        // The first candidate is longer than the full path and is still tried.
-        LengthCase{u"C:\\a\\b\\c\\file.txt", 17, u"C:\\a\\b\\c\\file.txt"},
-        LengthCase{u"C:\\a\\b\\c\\file.txt", 16, u"C:\\...\\file.txt"},
-        LengthCase{u"C:\\a\\b\\c\\file.txt", 15, u"C:\\...\\file.txt"},
-        LengthCase{u"C:\\a\\b\\c\\file.txt", 14, u"file.txt"},
-        // One backslash: no candidates, and the name is never cut.
-        LengthCase{u"C:\\file.txt", 11, u"C:\\file.txt"}, LengthCase{u"C:\\file.txt", 10, u"file.txt"},
-        LengthCase{u"C:\\file.txt", 5, u"file.txt"},
-        LengthCase{u"file.txt", 100, u"file.txt"}, LengthCase{u"file.txt", 8, u"file.txt"},
-        LengthCase{u"file.txt", 0, u"file.txt"}, LengthCase{u"file.txt", -5, u"file.txt"},
-        // The root part of a server path is its first backslash alone.
-        LengthCase{u"\\\\srv\\share\\dir\\f.txt", 21, u"\\\\srv\\share\\dir\\f.txt"},
-        LengthCase{u"\\\\srv\\share\\dir\\f.txt", 20, u"\\...\\share\\dir\\f.txt"},
-        LengthCase{u"\\\\srv\\share\\dir\\f.txt", 14, u"\\...\\dir\\f.txt"},
-        LengthCase{u"\\\\srv\\share\\dir\\f.txt", 13, u"\\...\\f.txt"},
-        LengthCase{u"\\\\srv\\share\\dir\\f.txt", 10, u"\\...\\f.txt"},
-        LengthCase{u"\\\\srv\\share\\dir\\f.txt", 9, u"f.txt"},
-        // A relative path keeps its first folder as the root part.
-        LengthCase{u"dir1\\dir2\\f.txt", 15, u"dir1\\dir2\\f.txt"}, LengthCase{u"dir1\\dir2\\f.txt", 14, u"dir1\\...\\f.txt"},
-        LengthCase{u"dir1\\dir2\\f.txt", 13, u"f.txt"},
-        // A folder with no name.
-        LengthCase{u"C:\\dir\\", 7, u"C:\\dir\\"}, LengthCase{u"C:\\dir\\", 6, u""},
-        LengthCase{u"C:\\dir\\sub\\", 8, u"C:\\...\\"},
-        // Lengths are in UTF-16 units: the emoji counts as two.
-        LengthCase{u"D:\\사진\\여행\\\U0001F600.jpg", 15, u"D:\\사진\\여행\\\U0001F600.jpg"},
-        LengthCase{u"D:\\사진\\여행\\\U0001F600.jpg", 13, u"D:\\...\\\U0001F600.jpg"},
-        LengthCase{u"D:\\사진\\여행\\\U0001F600.jpg", 12, u"\U0001F600.jpg"},
-        LengthCase{u"", 5, u""}, LengthCase{u"", 0, u""}, LengthCase{u"", -1, u""}));
+INSTANTIATE_TEST_SUITE_P(Others, AbbreviateToLengthTest,
+                         ::testing::Values(
+                             // The first candidate is longer than the full path and is still tried.
+                             LengthCase{u"C:\\a\\b\\c\\file.txt", 17, u"C:\\a\\b\\c\\file.txt"},
+                             LengthCase{u"C:\\a\\b\\c\\file.txt", 16, u"C:\\...\\file.txt"},
+                             LengthCase{u"C:\\a\\b\\c\\file.txt", 15, u"C:\\...\\file.txt"},
+                             LengthCase{u"C:\\a\\b\\c\\file.txt", 14, u"file.txt"},
+                             // One backslash: no candidates, and the name is never cut.
+                             LengthCase{u"C:\\file.txt", 11, u"C:\\file.txt"},
+                             LengthCase{u"C:\\file.txt", 10, u"file.txt"}, LengthCase{u"C:\\file.txt", 5, u"file.txt"},
+                             LengthCase{u"file.txt", 100, u"file.txt"}, LengthCase{u"file.txt", 8, u"file.txt"},
+                             LengthCase{u"file.txt", 0, u"file.txt"}, LengthCase{u"file.txt", -5, u"file.txt"},
+                             // The root part of a server path is its first backslash alone.
+                             LengthCase{u"\\\\srv\\share\\dir\\f.txt", 21, u"\\\\srv\\share\\dir\\f.txt"},
+                             LengthCase{u"\\\\srv\\share\\dir\\f.txt", 20, u"\\...\\share\\dir\\f.txt"},
+                             LengthCase{u"\\\\srv\\share\\dir\\f.txt", 14, u"\\...\\dir\\f.txt"},
+                             LengthCase{u"\\\\srv\\share\\dir\\f.txt", 13, u"\\...\\f.txt"},
+                             LengthCase{u"\\\\srv\\share\\dir\\f.txt", 10, u"\\...\\f.txt"},
+                             LengthCase{u"\\\\srv\\share\\dir\\f.txt", 9, u"f.txt"},
+                             // A relative path keeps its first folder as the root part.
+                             LengthCase{u"dir1\\dir2\\f.txt", 15, u"dir1\\dir2\\f.txt"},
+                             LengthCase{u"dir1\\dir2\\f.txt", 14, u"dir1\\...\\f.txt"},
+                             LengthCase{u"dir1\\dir2\\f.txt", 13, u"f.txt"},
+                             // A folder with no name.
+                             LengthCase{u"C:\\dir\\", 7, u"C:\\dir\\"}, LengthCase{u"C:\\dir\\", 6, u""},
+                             LengthCase{u"C:\\dir\\sub\\", 8, u"C:\\...\\"},
+                             // Lengths are in UTF-16 units: the emoji counts as two.
+                             LengthCase{u"D:\\사진\\여행\\\U0001F600.jpg", 15, u"D:\\사진\\여행\\\U0001F600.jpg"},
+                             LengthCase{u"D:\\사진\\여행\\\U0001F600.jpg", 13, u"D:\\...\\\U0001F600.jpg"},
+                             LengthCase{u"D:\\사진\\여행\\\U0001F600.jpg", 12, u"\U0001F600.jpg"},
+                             LengthCase{u"", 5, u""}, LengthCase{u"", 0, u""}, LengthCase{u"", -1, u""}));
 
 // Forwards to a real font and records every text measured through the device context.
 class CountingFont : public CTextFont {
@@ -119,8 +117,8 @@ TEST(AbbreviateToWidthTest, ExactWidthFitsAndOneUnitMoreDoesNot) {
     CFixedAdvanceFont unit(1, 16);
     dc.SelectObject(&unit);
     std::u16string hundred = u"C:\\" + std::u16string(92, u'n') + u".txt\\";  // 100 units, ends with the folder
-    std::u16string path100 = u"C:\\" + std::u16string(93, u'n') + u".txt";     // 100 units
-    std::u16string path101 = u"C:\\" + std::u16string(94, u'n') + u".txt";     // 101 units
+    std::u16string path100 = u"C:\\" + std::u16string(93, u'n') + u".txt";    // 100 units
+    std::u16string path101 = u"C:\\" + std::u16string(94, u'n') + u".txt";    // 101 units
     ASSERT_EQ(path100.size(), 100u);
     ASSERT_EQ(hundred.size(), 100u);
     EXPECT_TRUE(SameText(path100, abbreviate(path100.c_str(), dc, 10, 110)));
@@ -175,7 +173,7 @@ TEST(AbbreviateToWidthTest, MeasuresTheFullPathAndEachCandidateOnce) {
     counting.measured.clear();
     EXPECT_TRUE(SameText(u"C:\\...\\Documents\\report.txt", abbreviate(kReport, dc, 0, 27)));
     EXPECT_EQ(counting.measured, (std::vector<std::u16string>{kReport, u"C:\\...\\me\\Documents\\report.txt",
-                                                               u"C:\\...\\Documents\\report.txt"}));
+                                                              u"C:\\...\\Documents\\report.txt"}));
 
     // Nothing fits: every candidate once, the name never.
     counting.measured.clear();
@@ -286,24 +284,27 @@ TEST_P(AbbreviateWithFreeTypeTest, FirstCandidateWhoseMeasuredWidthFits) {
                 break;
             }
         }
-        EXPECT_TRUE(SameText(c.sequence[expected], abbreviate(c.sequence[0].c_str(), dc, 20, static_cast<LONG>(20 + width))))
+        EXPECT_TRUE(
+            SameText(c.sequence[expected], abbreviate(c.sequence[0].c_str(), dc, 20, static_cast<LONG>(20 + width))))
             << file << " width " << width;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fonts, AbbreviateWithFreeTypeTest,
-    ::testing::Values(
-        FontCase{"DejaVu Sans", 12,
-                 {kReport, u"C:\\...\\me\\Documents\\report.txt", u"C:\\...\\Documents\\report.txt",
-                  u"C:\\...\\report.txt", u"report.txt"}},
-        // Narrow first folders: the first candidate is wider than the full path.
-        FontCase{"DejaVu Sans", 16,
-                 {u"C:\\i\\l\\WWW\\file.txt", u"C:\\...\\l\\WWW\\file.txt", u"C:\\...\\WWW\\file.txt",
-                  u"C:\\...\\file.txt", u"file.txt"}},
-        FontCase{":lang=ko", 14,
-                 {u"D:\\프로젝트\\자료\\2024\\보고서.txt", u"D:\\...\\자료\\2024\\보고서.txt",
-                  u"D:\\...\\2024\\보고서.txt", u"D:\\...\\보고서.txt", u"보고서.txt"}}));
+    ::testing::Values(FontCase{"DejaVu Sans",
+                               12,
+                               {kReport, u"C:\\...\\me\\Documents\\report.txt", u"C:\\...\\Documents\\report.txt",
+                                u"C:\\...\\report.txt", u"report.txt"}},
+                      // Narrow first folders: the first candidate is wider than the full path.
+                      FontCase{"DejaVu Sans",
+                               16,
+                               {u"C:\\i\\l\\WWW\\file.txt", u"C:\\...\\l\\WWW\\file.txt", u"C:\\...\\WWW\\file.txt",
+                                u"C:\\...\\file.txt", u"file.txt"}},
+                      FontCase{":lang=ko",
+                               14,
+                               {u"D:\\프로젝트\\자료\\2024\\보고서.txt", u"D:\\...\\자료\\2024\\보고서.txt",
+                                u"D:\\...\\2024\\보고서.txt", u"D:\\...\\보고서.txt", u"보고서.txt"}}));
 
 }  // namespace
 

@@ -51,20 +51,17 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{u"C:\\dir.old\\file", u"C:\\dir.old\\", u"file", u"", u"file", u"C:\\dir.old\\file",
                   u"C:\\dir.old\\file"},
         SplitCase{u"C:\\dir\\", u"C:\\dir\\", u"", u"", u"", u"C:\\dir\\", u"C:\\dir\\"},
-        SplitCase{u"C:\\dir\\.profile", u"C:\\dir\\", u"", u"profile", u".profile", u"C:\\dir\\.profile",
-                  u"C:\\dir\\"},
+        SplitCase{u"C:\\dir\\.profile", u"C:\\dir\\", u"", u"profile", u".profile", u"C:\\dir\\.profile", u"C:\\dir\\"},
         SplitCase{u"C:\\dir\\a.", u"C:\\dir\\", u"a", u"", u"a", u"C:\\dir\\a", u"C:\\dir\\a"},
         SplitCase{u"C:\\dir\\a.b.c", u"C:\\dir\\", u"a.b", u"c", u"a.b.c", u"C:\\dir\\a.b.c", u"C:\\dir\\a.b"},
         SplitCase{u"dir/sub/file.txt", u"", u"dir/sub/file", u"txt", u"dir/sub/file.txt", u"dir/sub/file.txt",
                   u"dir/sub/file"},
         SplitCase{u"\\\\srv\\share\\f.txt", u"\\\\srv\\share\\", u"f", u"txt", u"f.txt", u"\\\\srv\\share\\f.txt",
                   u"\\\\srv\\share\\f"},
-        SplitCase{u"C:", u"", u"C:", u"", u"C:", u"C:", u"C:"},
-        SplitCase{u"\\", u"\\", u"", u"", u"", u"\\", u"\\"},
+        SplitCase{u"C:", u"", u"C:", u"", u"C:", u"C:", u"C:"}, SplitCase{u"\\", u"\\", u"", u"", u"", u"\\", u"\\"},
         SplitCase{u"D:\\문서\\보고서.한글", u"D:\\문서\\", u"보고서", u"한글", u"보고서.한글", u"D:\\문서\\보고서.한글",
                   u"D:\\문서\\보고서"},
-        SplitCase{u"", u"", u"", u"", u"", u"", u""},
-        SplitCase{nullptr, u"", u"", u"", u"", u"", u""}));
+        SplitCase{u"", u"", u"", u"", u"", u"", u""}, SplitCase{nullptr, u"", u"", u"", u"", u"", u""}));
 
 void ExpectEmpty(CQelMSGFileCtrl& path, const char* what) {
     SCOPED_TRACE(what);
@@ -140,9 +137,9 @@ TEST(PathObjectTest, LastPathItem) {
         const char16_t* path;
         const char16_t* last;
     } cases[] = {
-        {u"C:\\a\\b", u"b"}, {u"C:\\a\\b\\", u"b"}, {u"C:\\a\\b\\\\", u""}, {u"abc", u"abc"},
-        {u"C:\\", u"C:"},    {u"\\", u""},          {u"", u""},              {u"a/b/c", u"a/b/c"},
-        {u"\\\\srv\\share", u"share"},
+        {u"C:\\a\\b", u"b"}, {u"C:\\a\\b\\", u"b"}, {u"C:\\a\\b\\\\", u""},
+        {u"abc", u"abc"},    {u"C:\\", u"C:"},      {u"\\", u""},
+        {u"", u""},          {u"a/b/c", u"a/b/c"},  {u"\\\\srv\\share", u"share"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(SameText(c.last, CQelMSGFileCtrl::GetLastPathItem(CString(c.path))))

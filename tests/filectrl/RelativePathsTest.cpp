@@ -21,8 +21,8 @@ constexpr const char16_t* kUnchanged = u"(unchanged)";
     bool wantOk = expected != nullptr;
     std::u16string_view want = wantOk ? expected : kUnchanged;
     if (ok == wantOk && result.View() == want) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << Printable(reference) << " + " << Printable(path) << ": expected "
-                                         << wantOk << " \"" << Printable(want) << "\", got " << ok << " \""
+    return ::testing::AssertionFailure() << Printable(reference) << " + " << Printable(path) << ": expected " << wantOk
+                                         << " \"" << Printable(want) << "\", got " << ok << " \""
                                          << Printable(result.View()) << "\"";
 }
 
@@ -33,7 +33,7 @@ struct ConversionCase {
     const char16_t* reference;
     const char16_t* path;
     const char16_t* expected;  // nullptr: false, result unchanged
-    bool wineDiffers = false;   // Wine's shlwapi answers otherwise
+    bool wineDiffers = false;  // Wine's shlwapi answers otherwise
 };
 
 }  // namespace
@@ -79,7 +79,8 @@ TEST(RelativePathsTest, RelativePathTooLongForTheBufferFails) {
     std::u16string pastMaxPath = u"C:\\" + Repeat(u"c", 300) + u"\\file.txt";
     EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetAbsoluteToRelativePath, deep.c_str(), longName.c_str(), nullptr));
     EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetAbsoluteToRelativePath, pastMaxPath.c_str(), u"C:\\x.txt", nullptr));
-    EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetAbsoluteToRelativePath, u"C:\\a\\file.txt", pastMaxPath.c_str(), nullptr));
+    EXPECT_TRUE(
+        Converts(&CQelMSGFileCtrl::GetAbsoluteToRelativePath, u"C:\\a\\file.txt", pastMaxPath.c_str(), nullptr));
 }
 
 TEST(RelativePathsTest, RelativePathIntoTheTargetsOwnString) {
@@ -133,11 +134,12 @@ TEST(RelativePathsTest, AbsolutePathTooLongToCanonicaliseFails) {
     std::u16string path = u"sub\\.\\" + Repeat(u"x", 60);
     EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetRelativeToAbsolutePath, reference.c_str(), path.c_str(), nullptr));
     std::u16string pastMaxPath = Repeat(u"x", 300);
-    EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetRelativeToAbsolutePath, u"C:\\a\\file.txt", pastMaxPath.c_str(), nullptr));
+    EXPECT_TRUE(
+        Converts(&CQelMSGFileCtrl::GetRelativeToAbsolutePath, u"C:\\a\\file.txt", pastMaxPath.c_str(), nullptr));
     std::u16string shorter = u"sub\\.\\" + Repeat(u"x", 40);
     std::u16string expected = u"C:\\" + Repeat(u"f", 200) + u"\\sub\\" + Repeat(u"x", 40);
-    EXPECT_TRUE(Converts(&CQelMSGFileCtrl::GetRelativeToAbsolutePath, reference.c_str(), shorter.c_str(),
-                         expected.c_str()));
+    EXPECT_TRUE(
+        Converts(&CQelMSGFileCtrl::GetRelativeToAbsolutePath, reference.c_str(), shorter.c_str(), expected.c_str()));
 }
 
 TEST(RelativePathsTest, AbsolutePathIntoThePathsOwnString) {

@@ -133,8 +133,8 @@ TEST_F(ShortcutTest, WorkingDirectoryIsTheShortcutsOwnFolder) {
     std::filesystem::current_path(m_dir);
     // C:\Links\app.lnk reaches the file system as C:/Links/app.lnk, under the current folder.
     std::filesystem::create_directories(m_dir / "C:" / "Links");
-    bool driveSaved = CQelMSGFileCtrl::CreateShortcut(u"C:\\Apps\\tool.exe", u"C:\\Links\\app.lnk", nullptr,
-                                                      nullptr, nullptr, 0, 0, 1);
+    bool driveSaved = CQelMSGFileCtrl::CreateShortcut(u"C:\\Apps\\tool.exe", u"C:\\Links\\app.lnk", nullptr, nullptr,
+                                                      nullptr, 0, 0, 1);
     bool bareSaved =
         CQelMSGFileCtrl::CreateShortcut(u"C:\\Apps\\tool.exe", u"bare.lnk", nullptr, nullptr, nullptr, 0, 0, 1);
     std::filesystem::current_path(before);
@@ -151,17 +151,20 @@ TEST_F(ShortcutTest, WorkingDirectoryIsTheShortcutsOwnFolder) {
 TEST_F(ShortcutTest, InternetShortcutByteForByte) {
     ASSERT_TRUE(CQelMSGFileCtrl::CreateShortcut(u"https://example.com/\xD55C\xAE00", Path("site.url"), u"ignored",
                                                 u"ignored", u"C:\\icons\\site.ico", 1, 0x0653, 3));
-    EXPECT_EQ(ReadBytes("site.url"), "[InternetShortcut]\r\n"
-                                     "URL=https://example.com/%ED%95%9C%EA%B8%80\r\n"
-                                     "WorkingDirectory=" + Folder() + "\r\n"
-                                     "IconFile=C:\\icons\\site.ico\r\n"
-                                     "IconIndex=1\r\n"
-                                     "HotKey=1619\r\n"
-                                     "ShowCommand=3\r\n");
+    EXPECT_EQ(ReadBytes("site.url"),
+              "[InternetShortcut]\r\n"
+              "URL=https://example.com/%ED%95%9C%EA%B8%80\r\n"
+              "WorkingDirectory=" +
+                  Folder() +
+                  "\r\n"
+                  "IconFile=C:\\icons\\site.ico\r\n"
+                  "IconIndex=1\r\n"
+                  "HotKey=1619\r\n"
+                  "ShowCommand=3\r\n");
     ASSERT_TRUE(CQelMSGFileCtrl::CreateShortcut(u"https://example.com/", Path("plain.url"), nullptr, nullptr,
                                                 u"C:\\icons\\site.ico", -1, 0, 1));
-    EXPECT_EQ(ReadBytes("plain.url"), "[InternetShortcut]\r\nURL=https://example.com/\r\nWorkingDirectory=" +
-                                          Folder() + "\r\nShowCommand=1\r\n");
+    EXPECT_EQ(ReadBytes("plain.url"), "[InternetShortcut]\r\nURL=https://example.com/\r\nWorkingDirectory=" + Folder() +
+                                          "\r\nShowCommand=1\r\n");
 }
 
 TEST_F(ShortcutTest, FailuresWriteNothing) {
@@ -200,7 +203,8 @@ TEST_F(ShortcutTest, TargetsThatCannotBeStoredAreRefused) {
         {"an empty URL", u"", "empty.url"},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(c.target.c_str(), Path(c.file), nullptr, nullptr, nullptr, 0, 0, 1))
+        EXPECT_FALSE(
+            CQelMSGFileCtrl::CreateShortcut(c.target.c_str(), Path(c.file), nullptr, nullptr, nullptr, 0, 0, 1))
             << c.what;
         EXPECT_FALSE(std::filesystem::exists(m_dir / c.file)) << c.what;
     }
@@ -278,8 +282,8 @@ TEST_F(ShortcutTest, InternetShortcutsStayWellFormed) {
         {"CR LF in the shortcut's own folder", nullptr, "line\r\nbreak/folder.url"},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(CQelMSGFileCtrl::CreateShortcut(u"https://example.com/", Path(c.file), nullptr, nullptr, c.icon,
-                                                     0, 0, 1))
+        EXPECT_FALSE(
+            CQelMSGFileCtrl::CreateShortcut(u"https://example.com/", Path(c.file), nullptr, nullptr, c.icon, 0, 0, 1))
             << c.what;
         EXPECT_FALSE(std::filesystem::exists(m_dir / c.file)) << c.what;
     }

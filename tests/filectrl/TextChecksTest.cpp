@@ -58,7 +58,8 @@ TEST_F(TextChecksTest, FileExistsTakesBackslashPaths) {
 TEST_F(TextChecksTest, ReadOnlyFollowsTheWriteBits) {
     WriteBytes("ro.txt", "x");
     WriteBytes("rw.txt", "x");
-    std::filesystem::permissions(Native("ro.txt"), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    std::filesystem::permissions(Native("ro.txt"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     EXPECT_TRUE(CQelMSGFileCtrl::IsReadOnlyFile(Path("ro.txt")));
     EXPECT_FALSE(CQelMSGFileCtrl::IsReadOnlyFile(Path("rw.txt")));
     EXPECT_FALSE(CQelMSGFileCtrl::IsReadOnlyFile(Path("missing.txt")));
@@ -71,10 +72,14 @@ struct MarkCase {
 
 TEST_F(TextChecksTest, ByteOrderMarks) {
     const MarkCase cases[] = {
-        {"\xFF\xFE" "A\0"s, TEXT_ENCODING_UTF16LE},
+        {"\xFF\xFE"
+         "A\0"s,
+         TEXT_ENCODING_UTF16LE},
         {"\xFF\xFE\0\0"s, TEXT_ENCODING_UTF16LE},  // the UTF-32 LE mark reads as UTF-16 LE
         {"\xFE\xFF\0A"s, TEXT_ENCODING_UTF16BE},
-        {"\xEF\xBB\xBF" "abc", TEXT_ENCODING_UTF8},
+        {"\xEF\xBB\xBF"
+         "abc",
+         TEXT_ENCODING_UTF8},
         {"\xEF\xBB\xBF", TEXT_ENCODING_UTF8},
         {"\0\0\xFE\xFF"s, TEXT_ENCODING_UTF32BE},
         {"\xEF\xBB\x41", TEXT_ENCODING_NONE},  // a failed comparison tries no other mark
@@ -130,9 +135,9 @@ TEST_F(TextChecksTest, LineCounts) {
         {"a\r\nb", 2},
         {"a\r\nb\r\n", 2},
         {"\r\n\r\n", 2},
-        {"a\rb", 1},              // a lone carriage return ends no line
-        {"A\0\n\0"s, 2},          // UTF-16 LE: the 00 after the last 0A is a line of its own
-        {"a\x1A\nb\n", 2},        // no text mode: 1A is an ordinary byte
+        {"a\rb", 1},        // a lone carriage return ends no line
+        {"A\0\n\0"s, 2},    // UTF-16 LE: the 00 after the last 0A is a line of its own
+        {"a\x1A\nb\n", 2},  // no text mode: 1A is an ordinary byte
         {"\xFF\xFE\n\0"s, 2},
     };
     for (const LineCase& c : cases) {

@@ -24,7 +24,7 @@ protected:
     }
 
     LONG Width(const CString& text) {
-        SIZE size {};
+        SIZE size{};
         EXPECT_TRUE(::GetTextExtentPoint32W(m_hdc, text, text.GetLength(), &size));
         return size.cx;
     }
@@ -38,7 +38,7 @@ TEST_F(WindowsAbbreviationTest, TheTextFitsTheRectangleInTheSelectedFont) {
     CString full = path.GetFilePathNameExt();
     for (LONG width : {Width(full), Width(full) - 1, Width(full) / 2, Width(L"messages.txt")}) {
         SCOPED_TRACE(width);
-        RECT rect {0, 0, width, 20};
+        RECT rect{0, 0, width, 20};
         CString shown = path.GetAbbPathNameExt(&m_dc, &rect);
         EXPECT_LE(Width(shown), width);
         if (width < Width(full)) {
@@ -56,7 +56,7 @@ TEST_F(WindowsAbbreviationTest, TheTextFitsTheRectangleInTheSelectedFont) {
 TEST_F(WindowsAbbreviationTest, AScaledContextMeasuresInDeviceUnits) {
     CQelMSGFileCtrl path(L"C:\\a\\bb\\ccc\\dddd\\eeeee\\name.txt");
     CString full = path.GetFilePathNameExt();
-    RECT rect {0, 0, Width(full), 20};
+    RECT rect{0, 0, Width(full), 20};
     EXPECT_EQ(path.GetAbbPathNameExt(&m_dc, &rect).ToUtf8(), full.ToUtf8()) << "1:1, the whole path fits";
     ::SetMapMode(m_hdc, MM_ANISOTROPIC);
     ::SetWindowExtEx(m_hdc, 1, 1, nullptr);

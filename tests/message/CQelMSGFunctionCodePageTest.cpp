@@ -94,12 +94,14 @@ private:
 
     // Whole chunks from the file, the rest and the NULs in ordinary memory.
     char* MapText(int fd, std::size_t size) {
-        void* area = ::mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        void* area =
+            ::mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (area == MAP_FAILED) return nullptr;
         char* base = static_cast<char*>(area);
         std::size_t whole = size / kChunk;
         for (std::size_t i = 0; i < whole; ++i) {
-            if (::mmap(base + i * kChunk, kChunk, PROT_READ, MAP_SHARED | MAP_FIXED | MAP_POPULATE, fd, 0) == MAP_FAILED) {
+            if (::mmap(base + i * kChunk, kChunk, PROT_READ, MAP_SHARED | MAP_FIXED | MAP_POPULATE, fd, 0) ==
+                MAP_FAILED) {
                 ::munmap(area, m_length);
                 return nullptr;
             }

@@ -107,9 +107,8 @@ TEST(CQelMSGFunctionTest, IsQuoteIsTrueForExactlyOneQuoteCharacter) {
         std::u16string text;
         bool expected;
     };
-    const QuoteTest cases[] = {{u"'", true},   {u"\"", true},  {u"", false},  {u"''", false},
-                               {u"\"\"", false}, {u"' ", false}, {u" \"", false}, {u"a", false},
-                               {u"`", false},  {u"\u2019", false}};
+    const QuoteTest cases[] = {{u"'", true},   {u"\"", true},   {u"", false},  {u"''", false}, {u"\"\"", false},
+                               {u"' ", false}, {u" \"", false}, {u"a", false}, {u"`", false},  {u"\u2019", false}};
     for (const QuoteTest& c : cases) {
         EXPECT_EQ(CQelMSGFunctionTestAccess::IsQuote(CString(c.text)), c.expected) << Printable(c.text);
     }

@@ -60,7 +60,6 @@ protected:
     std::unique_ptr<ScopedEnv> m_config;
 };
 
-
 struct ReportCase {
     const char* what;
     std::vector<Record> records;
@@ -85,15 +84,18 @@ TEST_F(DuplicatedStringReportTest, WritesOneLinePerRecordByteForByte) {
         {"NUL in the path", {{std::u16string(u"C:\\x\\a.txt\0\\b.txt", 17), u"A", u"B"}}, "a.txt, A, B\r\n"},
         {"empty texts", {{u"", u"", u""}}, ", , \r\n"},
         {"commas are not quoted", {{u"a,b.txt", u"x, y", u"\"z\""}}, "a,b.txt, x, y, \"z\"\r\n"},
-        {"Korean in UTF-8", {{u"C:\\언어\\ko.txt", u"제목", u"열기"}},
+        {"Korean in UTF-8",
+         {{u"C:\\언어\\ko.txt", u"제목", u"열기"}},
          "ko.txt, \xEC\xA0\x9C\xEB\xAA\xA9, \xEC\x97\xB4\xEA\xB8\xB0\r\n"},
         {"texts longer than the converter's own buffer",
          {{std::u16string(40, u'p'), std::u16string(100, u'한'), std::u16string(31, u'x')}},
-         std::string(40, 'p') + ", " + [] {
-             std::string s;
-             for (int i = 0; i < 100; ++i) s += "\xED\x95\x9C";
-             return s;
-         }() + ", " + std::string(31, 'x') + "\r\n"},
+         std::string(40, 'p') + ", " +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 100; ++i) s += "\xED\x95\x9C";
+                 return s;
+             }() +
+             ", " + std::string(31, 'x') + "\r\n"},
     };
     for (const ReportCase& c : cases) {
         CQelMSGParser parser;

@@ -44,8 +44,9 @@ public:
     }
     void OnEntry(const CQelMSGLineFacts& line, const CQelMSGEntryFacts& entry) override {
         entries.push_back({line.number, std::u16string(entry.key), std::u16string(entry.written),
-                           std::u16string(entry.text), entry.storedKey, entry.added ? entry.text : std::u16string_view(),
-                           entry.reference, entry.added, entry.resolved});
+                           std::u16string(entry.text), entry.storedKey,
+                           entry.added ? entry.text : std::u16string_view(), entry.reference, entry.added,
+                           entry.resolved});
     }
 };
 
@@ -81,13 +82,14 @@ protected:
 };
 
 TEST_F(LoadListenerTest, EntriesAreToldWithWhatTheTableMadeOfThem) {
-    WriteUtf16("a.txt", u"; comment\n"
-                        u"ONE = \"first \\n\"\"\"\n"
-                        u"REF = ONE\n"
-                        u"ONE = \"again\"\n"
-                        u"EARLY = LATER\n"
-                        u"\n"
-                        u"LATER = \"later\"\n");
+    WriteUtf16("a.txt",
+               u"; comment\n"
+               u"ONE = \"first \\n\"\"\"\n"
+               u"REF = ONE\n"
+               u"ONE = \"again\"\n"
+               u"EARLY = LATER\n"
+               u"\n"
+               u"LATER = \"later\"\n");
     Recorder told = Listen({"a.txt"});
     ASSERT_EQ(told.files, std::vector<std::string>{"started"});
     ASSERT_EQ(told.lines.size(), 7u) << "blank and comment lines are told too";
@@ -105,7 +107,7 @@ TEST_F(LoadListenerTest, EntriesAreToldWithWhatTheTableMadeOfThem) {
         {2, u"ONE", u"first \\n\"\"", u"first \n\"", false, true, false},
         {3, u"REF", u"ONE", u"first \n\"", true, true, true},
         {4, u"ONE", u"again", u"again", false, false, false},  // the first definition stays
-        {5, u"EARLY", u"LATER", marked, true, true, false},     // names a key not defined before it
+        {5, u"EARLY", u"LATER", marked, true, true, false},    // names a key not defined before it
         {7, u"LATER", u"later", u"later", false, true, false},
     };
     ASSERT_EQ(told.entries.size(), std::size(cases));
@@ -127,7 +129,8 @@ TEST_F(LoadListenerTest, EntriesAreToldWithWhatTheTableMadeOfThem) {
 // while more files load, until the table is cleared.
 TEST_F(LoadListenerTest, AnAddedEntrysStoredViewsLastWithTheTable) {
     std::u16string many;
-    for (int i = 0; i < 5000; ++i) many.append(u"K").append(CString::FromUtf8(std::to_string(i)).View()).append(u" = \"text\"\n");
+    for (int i = 0; i < 5000; ++i)
+        many.append(u"K").append(CString::FromUtf8(std::to_string(i)).View()).append(u" = \"text\"\n");
     WriteUtf16("first.txt", u"A = \"alpha\"\nB = A\nC = MISSING\nA = \"again\"\n");
     WriteUtf16("many.txt", many);
     CQelMSGParser parser;
@@ -169,7 +172,8 @@ TEST_F(LoadListenerTest, NulCutsAndEarlyEndsAreToldOnTheirLine) {
         {"a NUL cuts its line; U+FFFF ends the file, which goes on",
          std::u16string(u"A = \"ab\0cd\"\nB = \"b\"\uFFFFC = \"c\"\n", 27),
          {u"A = \"ab|cut|", u"B = \"b\"||ended"}},
-        {"U+FFFF at the start of a line is told on an empty line", u"A = \"a\"\n\uFFFFB = \"b\"\n",
+        {"U+FFFF at the start of a line is told on an empty line",
+         u"A = \"a\"\n\uFFFFB = \"b\"\n",
          {u"A = \"a\"||", u"||ended"}},
         {"a final U+FFFF ends nothing early", u"A = \"a\"\uFFFF", {u"A = \"a\"||"}},
         {"a NUL and then U+FFFF in one line", std::u16string(u"A = \"a\0b\uFFFFc\n", 12), {u"A = \"a|cut|ended"}},
@@ -185,7 +189,8 @@ TEST_F(LoadListenerTest, NulCutsAndEarlyEndsAreToldOnTheirLine) {
             lines.push_back(line.units + (line.cut ? u"|cut|" : u"||") + (line.textEnded ? u"ended" : u""));
         }
         ASSERT_EQ(lines.size(), c.lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(SameText(c.lines[i], CString(std::u16string_view(lines[i]))));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(SameText(c.lines[i], CString(std::u16string_view(lines[i]))));
     }
 }
 
@@ -231,7 +236,9 @@ TEST_F(LoadListenerTest, LinesAndEntriesAreToldInFileOrder) {
     const int comments[] = {63, 70, 129};  // the first entry is the 64th line held
     for (int run = 0; run < 3; ++run) {
         for (int i = 0; i < comments[run]; ++i) add("; comment", false);
-        auto key = [&](int i) { return std::string("K").append(std::to_string(run)).append("_").append(std::to_string(i)); };
+        auto key = [&](int i) {
+            return std::string("K").append(std::to_string(run)).append("_").append(std::to_string(i));
+        };
         for (int i = 0; i < 40; ++i) {
             std::string line = key(i);
             if (i % 2 == 0) {
@@ -255,8 +262,9 @@ TEST_F(LoadListenerTest, LinesAndEntriesAreToldInFileOrder) {
             Recorder::OnEntry(line, entry);
             events.push_back(Event('E', line.number));
             withoutEquals.push_back(line.form == CQelMSGLineForm::kWithoutEquals && entry.key.empty());
-            EXPECT_TRUE(entry.key.empty() || (entry.key.data() >= line.units.data() &&
-                                              entry.key.data() + entry.key.size() <= line.units.data() + line.units.size()))
+            EXPECT_TRUE(entry.key.empty() ||
+                        (entry.key.data() >= line.units.data() &&
+                         entry.key.data() + entry.key.size() <= line.units.data() + line.units.size()))
                 << "the key views its line";
         }
     } told;

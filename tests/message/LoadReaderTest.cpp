@@ -10,10 +10,10 @@
 #include <random>
 
 #if defined(__has_feature)
-#  if __has_feature(address_sanitizer)
-#    include <sanitizer/allocator_interface.h>
-#    define ILANGUAGE_TEST_ASAN 1
-#  endif
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define ILANGUAGE_TEST_ASAN 1
+#endif
 #endif
 
 namespace {
@@ -51,7 +51,8 @@ std::u16string MixedLines(std::size_t lines, std::uint64_t seed) {
             default: {
                 bytes.resize(random() % (random() % 50 == 0 ? 9000 : 40));
                 for (char& b : bytes) b = static_cast<char>(random());
-                std::u16string piece = messagemodel::Lines(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+                std::u16string piece =
+                    messagemodel::Lines(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
                 std::erase(piece, u'\uFFFF');
                 text += piece + u"\n";
             }
@@ -65,8 +66,8 @@ std::u32string Widened(std::u16string_view text) {
 }
 
 TEST_F(LoadReaderTest, LargeFilesReadAsThePlainRulesSayInEveryForm) {
-    const std::u16string text = MixedLines(30000, 7) + u"LONG = \"" + std::u16string(70000, u'x') + u"\"\n" +
-                                u"X" + std::u16string(70000, u'k') + u" = \"long key\"\nLAST = LONG";
+    const std::u16string text = MixedLines(30000, 7) + u"LONG = \"" + std::u16string(70000, u'x') + u"\"\n" + u"X" +
+                                std::u16string(70000, u'k') + u" = \"long key\"\nLAST = LONG";
     messagemodel::Model model;
     model.ReadText(text);
     const std::pair<const char*, std::string> forms[] = {
@@ -141,7 +142,7 @@ TEST_F(LoadReaderTest, LoadingAFileAgainKeepsNoMore) {
 #if defined(ILANGUAGE_TEST_ASAN)
         return __sanitizer_get_current_allocated_bytes();
 #elif defined(_WIN32)
-        _HEAPINFO entry {};
+        _HEAPINFO entry{};
         std::size_t used = 0;
         while (_heapwalk(&entry) == _HEAPOK) {
             if (entry._useflag == _USEDENTRY) used += entry._size;

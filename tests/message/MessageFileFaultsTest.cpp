@@ -85,8 +85,8 @@ TEST_F(MessageFileFaultsTest, UnreadableFileIsSkipped) {
 
     testsupport::ChildResult child = testsupport::RunInChild(
         [&](std::string&) {
-            if (nobody != nullptr && (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
-                                      ::setuid(nobody->pw_uid) != 0))
+            if (nobody != nullptr &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0))
                 return 2;
             if (::access(Native("secret.txt").c_str(), R_OK) == 0) return 3;
             return LoadOddThenGood("secret.txt") ? 0 : 1;

@@ -61,7 +61,9 @@ TEST_F(MessageFileTest, UnitFFFFAfterANulStillEndsTheFile) {
 }
 
 TEST_F(MessageFileTest, OddByteAtTheEndIsIgnored) {
-    WriteBytes("odd.txt", "\xFF\xFE" "A\0=\0\"\0x\0\"\0!"s);
+    WriteBytes("odd.txt",
+               "\xFF\xFE"
+               "A\0=\0\"\0x\0\"\0!"s);
     LoadFiles({"odd.txt"});
     EXPECT_TRUE(Has(u"A", u"x"));
     EXPECT_EQ(Count(), 1);
@@ -141,11 +143,12 @@ struct EncodedCase {
 TEST_F(MessageFileTest, EachMarkIsDecodedAsWhatItSays) {
     const std::u16string text = u"A = \"한글 \U0001F600\"\r\nB = \"2\"\r\n";
     const EncodedCase cases[] = {
-        {"UTF-16 LE", std::string("\xFF\xFE") + [&] {
-             std::string b;
-             for (char16_t c : text) b += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-             return b;
-         }()},
+        {"UTF-16 LE", std::string("\xFF\xFE") +
+                          [&] {
+                              std::string b;
+                              for (char16_t c : text) b += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+                              return b;
+                          }()},
         {"UTF-16 BE", messagetest::Utf16BE(text)},
         {"UTF-8", messagetest::Utf8(text)},
         {"UTF-32 BE", messagetest::Utf32BE(U"A = \"한글 \U0001F600\"\r\nB = \"2\"\r\n")},
@@ -162,7 +165,9 @@ TEST_F(MessageFileTest, EachMarkIsDecodedAsWhatItSays) {
 }
 
 TEST_F(MessageFileTest, InvalidUtf8BecomesReplacementCharacters) {
-    WriteBytes("utf8.txt", "\xEF\xBB\xBF" "A = \"x\xFFy\xE4\xB8z\xC0\xAF\"\r\nB = \"\xED\xA0\x80\"\r\nC = \"\xE4\xB8");
+    WriteBytes("utf8.txt",
+               "\xEF\xBB\xBF"
+               "A = \"x\xFFy\xE4\xB8z\xC0\xAF\"\r\nB = \"\xED\xA0\x80\"\r\nC = \"\xE4\xB8");
     LoadFiles({"utf8.txt"});
     EXPECT_TRUE(Has(u"A", u"x\uFFFDy\uFFFDz\uFFFD\uFFFD"));
     EXPECT_TRUE(Has(u"B", u"\uFFFD"));  // an encoded surrogate
@@ -253,7 +258,9 @@ TEST_F(MessageFileTest, TheStreamGivesTheLinesAsTheRulesCutThem) {
         }
         return bytes;
     };
-    auto utf32 = [](std::u16string_view text) { return messagetest::Utf32BE(std::u32string(text.begin(), text.end())); };
+    auto utf32 = [](std::u16string_view text) {
+        return messagetest::Utf32BE(std::u32string(text.begin(), text.end()));
+    };
     for (std::size_t t = 0; t < texts.size(); ++t) {
         std::u16string_view text = texts[t];
         std::vector<std::u16string> expected;
@@ -266,9 +273,10 @@ TEST_F(MessageFileTest, TheStreamGivesTheLinesAsTheRulesCutThem) {
             if (feed == std::u16string_view::npos) break;
             rest.remove_prefix(feed + 1);
         }
-        const EncodedCase cases[] = {
-            {"UTF-16 LE", utf16(text, false)}, {"UTF-16 BE", utf16(text, true)}, {"UTF-8", utf8(text)},
-            {"UTF-32 BE", utf32(text)}};
+        const EncodedCase cases[] = {{"UTF-16 LE", utf16(text, false)},
+                                     {"UTF-16 BE", utf16(text, true)},
+                                     {"UTF-8", utf8(text)},
+                                     {"UTF-32 BE", utf32(text)}};
         for (const EncodedCase& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ", text " + std::to_string(t));
             WriteBytes("stream.txt", c.bytes);

@@ -66,7 +66,7 @@ struct FileCase {
     const char* what;
     std::u16string_view text;  // a whole file
     std::u16string_view key;
-    std::u16string text2;      // the key's text
+    std::u16string text2;  // the key's text
 };
 
 TEST_F(MessageFormatTest, LinesAtTheEdges) {

@@ -72,7 +72,8 @@ void ExpectSpreadAsRandom(const std::vector<std::u16string>& keys, const HashKey
     for (const std::u16string& k : keys) {
         std::uint64_t h = qelmsg::HashUnits(k, key);
         hashes.insert(h);
-        ++groups[static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(h)) * keys.size()) >> 32)];
+        ++groups[static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(h)) * keys.size()) >>
+                                          32)];
         ++tags[h >> 40 & 0xFF];
         ++partitions[h >> 56];
     }
@@ -110,7 +111,8 @@ TEST(MessageHashTest, TopBitFlipsThatDefeatedEverySeedSpreadAsRandomKeys) {
         for (const std::u16string& k : keys) old.insert(OldMix(k, seed));
         ASSERT_EQ(old.size(), 1u) << "the fixture no longer collides under the old mixing";
     }
-    for (const HashKey& key : {qelmsg::ProcessHashKey(), HashKey{0, 0}, HashKey{~0ull, 1}}) ExpectSpreadAsRandom(keys, key);
+    for (const HashKey& key : {qelmsg::ProcessHashKey(), HashKey{0, 0}, HashKey{~0ull, 1}})
+        ExpectSpreadAsRandom(keys, key);
 }
 
 // Against an add-rotate-xor hash: differences in the bits whose carries

@@ -15,9 +15,7 @@ namespace messagetest {
 
 using messagemodel::kUnregistered;
 
-inline std::u16string Marked(std::u16string_view key) {
-    return std::u16string(key) + std::u16string(kUnregistered);
-}
+inline std::u16string Marked(std::u16string_view key) { return std::u16string(key) + std::u16string(kUnregistered); }
 
 // Bytes of text in the given form, mark first.
 inline std::string Utf16BE(std::u16string_view text) {
@@ -59,7 +57,8 @@ protected:
         CStringArray keys;
         m_parser.GetKeys(keys);
         for (int i = 0; i < keys.GetSize(); ++i) {
-            if (keys[i].View() == key) return ::testing::AssertionFailure() << "defined: " << testsupport::Printable(key);
+            if (keys[i].View() == key)
+                return ::testing::AssertionFailure() << "defined: " << testsupport::Printable(key);
         }
         return Has(key, Marked(key));
     }

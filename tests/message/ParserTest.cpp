@@ -165,7 +165,9 @@ TEST_F(ParserTest, BackslashPathsReachTheFile) {
 }
 
 TEST_F(ParserTest, KeysComeInUnitOrder) {
-    LoadText(u"b = \"\"\r\nB = \"\"\r\n가 = \"\"\r\nab = \"\"\r\na = \"\"\r\n= \"\"\r\n\U0001F600 = \"\"\r\n\uFF21 = \"\"\r\n");
+    LoadText(
+        u"b = \"\"\r\nB = \"\"\r\n가 = \"\"\r\nab = \"\"\r\na = \"\"\r\n= \"\"\r\n\U0001F600 = \"\"\r\n\uFF21 = "
+        u"\"\"\r\n");
     CStringArray keys;
     m_parser.GetKeys(keys);
     const std::u16string_view expected[] = {u"", u"B", u"a", u"ab", u"b", u"가", u"\U0001F600", u"\uFF21"};

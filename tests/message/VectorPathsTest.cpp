@@ -20,8 +20,8 @@ using qelmsg::UnitMasks;
 
 // The units that steer the masks, the same bytes in the other half of a
 // unit, and ordinary ones.
-const char16_t kAlphabet[] = {u'\n', u'=', u'"', u'\\', u'/', 0, 0xFFFF, u'x', 0x0A00, 0x3D00, 0x2200, 0x5C00,
-                              0x2F00, 0xFF00, 0x00FF, 0x0A0A, 0x8000, 0x7FFF, 0xFFFE, u'한'};
+const char16_t kAlphabet[] = {u'\n',  u'=',   u'"',   u'\\',  u'/',   0,      0xFFFF, u'x',   0x0A00, 0x3D00,
+                              0x2200, 0x5C00, 0x2F00, 0xFF00, 0x00FF, 0x0A0A, 0x8000, 0x7FFF, 0xFFFE, u'한'};
 
 std::vector<char16_t> Blocks(std::mt19937_64& random, std::size_t blocks) {
     std::vector<char16_t> units(blocks * 64 + 1);

@@ -27,14 +27,17 @@ public:
         wchar_t old[MAX_PATH] = {};
         DWORD size = sizeof old - sizeof old[0];  // room for the end
         DWORD type = 0;
-        if (::RegQueryValueExW(m_key, L"Personal", nullptr, &type, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS)
+        if (::RegQueryValueExW(m_key, L"Personal", nullptr, &type, reinterpret_cast<BYTE*>(old), &size) ==
+            ERROR_SUCCESS)
             m_previous = std::pair<DWORD, std::wstring>(type, old);
         m_set = Set(REG_EXPAND_SZ, folder);
     }
     ~ScopedDocumentsFolder() {
         if (m_key == nullptr) return;
-        if (m_previous) Set(m_previous->first, m_previous->second);
-        else ::RegDeleteValueW(m_key, L"Personal");
+        if (m_previous)
+            Set(m_previous->first, m_previous->second);
+        else
+            ::RegDeleteValueW(m_key, L"Personal");
         ::RegCloseKey(m_key);
     }
     ScopedDocumentsFolder(const ScopedDocumentsFolder&) = delete;
@@ -43,7 +46,8 @@ public:
     bool IsSet() const { return m_set; }
 
 private:
-    static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    static constexpr const wchar_t* kKey =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
     bool Set(DWORD type, const std::wstring& value) {
         return ::RegSetValueExW(m_key, L"Personal", 0, type, reinterpret_cast<const BYTE*>(value.c_str()),

@@ -163,8 +163,8 @@ TEST_F(FreeTypeFontTest, FindsDejaVuSansByDefault) {
 TEST_F(FreeTypeFontTest, WidthsAreTheSumOfGlyphAdvances) {
     testsupport::ReferenceFace reference(m_file, kPixels);
     ASSERT_TRUE(reference.Ok());
-    for (std::u16string_view text : {u"report.txt", u"C:\\Users\\me\\Documents\\", u"AVAWAY Tolkien", u"...",
-                                     u"iiiiii", u"WWWWWW"}) {
+    for (std::u16string_view text :
+         {u"report.txt", u"C:\\Users\\me\\Documents\\", u"AVAWAY Tolkien", u"...", u"iiiiii", u"WWWWWW"}) {
         SIZE size = extentOf(m_dc.m_hAttribDC, text);
         EXPECT_EQ(size.cx, reference.Width(text)) << testsupport::Printable(text);
         EXPECT_GT(size.cy, 0);
@@ -205,7 +205,8 @@ TEST_F(FreeTypeFontTest, FallbackMeasuresWhatTheFontLacksInAFontThatHasIt) {
     ASSERT_TRUE(fallback->MeasureText(u"File 한국어", 8, with));
     ASSERT_TRUE(m_font->MeasureText(u"File 한국어", 8, without));
     EXPECT_EQ(with.cx, dejaVu.Width(std::u32string_view(U"File ")) + gulim.Width(std::u32string_view(U"한국어")));
-    EXPECT_EQ(without.cx, dejaVu.Width(std::u32string_view(U"File ")) + 3 * dejaVu.Width(std::u32string_view(U"\uFFFF")));
+    EXPECT_EQ(without.cx,
+              dejaVu.Width(std::u32string_view(U"File ")) + 3 * dejaVu.Width(std::u32string_view(U"\uFFFF")));
     // A character no font has is still the first font's missing box.
     ASSERT_TRUE(fallback->MeasureText(u"\uFFFF", 1, with));
     EXPECT_EQ(with.cx, dejaVu.Width(std::u32string_view(U"\uFFFF")));
@@ -228,9 +229,9 @@ TEST_F(FreeTypeFontFileTest, OpenRefusesSpecialFilesWithoutBlocking) {
     testsupport::MakeSocketFile(Native("socket"));
     for (std::string file : {Native("fifo"), Native("socket"), std::string("/dev/zero")}) {
         auto refused = std::make_shared<bool>(false);  // outlives a call that blocks
-        EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(20),
-                                                [file, refused] { *refused = CFreeTypeFont::Open(file, 12) == nullptr; }))
-            << file;
+        EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(20), [file, refused] {
+            *refused = CFreeTypeFont::Open(file, 12) == nullptr;
+        })) << file;
         EXPECT_TRUE(*refused) << file;
     }
 }

@@ -16,14 +16,29 @@ TEST(CFileFindTest, WildcardRule) {
         const char16_t* pattern;
         bool matches;
     } cases[] = {
-        {u"readme", u"*.*", true},       {u"read.me", u"*.*", true},      {u".", u"*.*", true},
-        {u"readme", u"re*.*", true},     {u"read.me", u"re*.*", true},    {u"other", u"re*.*", false},
-        {u"readme", u"*.txt", false},    {u"a.txt", u"*.txt", true},      {u"a.TXT", u"*.txt", true},
-        {u"a.txt.bak", u"*.txt", false}, {u"abc", u"a?c", true},          {u"ac", u"a?c", false},
-        {u"abbc", u"a?c", false},        {u"ABC", u"abc", true},          {u"abc", u"ab", false},
-        {u"x.y.z", u"*.z", true},        {u"x.y.z", u"x.*", true},        {u"x", u"x.*", true},
-        {u"\xC9T\xC9", u"\xE9t\xE9", true}, {u"", u"*", true},           {u"a", u"", false},
-        {u"aaa", u"*a*a*a*", true},      {u"aa", u"*a*a*a*", false},
+        {u"readme", u"*.*", true},
+        {u"read.me", u"*.*", true},
+        {u".", u"*.*", true},
+        {u"readme", u"re*.*", true},
+        {u"read.me", u"re*.*", true},
+        {u"other", u"re*.*", false},
+        {u"readme", u"*.txt", false},
+        {u"a.txt", u"*.txt", true},
+        {u"a.TXT", u"*.txt", true},
+        {u"a.txt.bak", u"*.txt", false},
+        {u"abc", u"a?c", true},
+        {u"ac", u"a?c", false},
+        {u"abbc", u"a?c", false},
+        {u"ABC", u"abc", true},
+        {u"abc", u"ab", false},
+        {u"x.y.z", u"*.z", true},
+        {u"x.y.z", u"x.*", true},
+        {u"x", u"x.*", true},
+        {u"\xC9T\xC9", u"\xE9t\xE9", true},
+        {u"", u"*", true},
+        {u"a", u"", false},
+        {u"aaa", u"*a*a*a*", true},
+        {u"aa", u"*a*a*a*", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CFileFind::MatchesPattern(c.name, c.pattern), c.matches)
@@ -53,8 +68,8 @@ TEST_F(CFileFindFilesTest, YieldsDotsFirstThenNamesWithoutRegardToCase) {
     WriteBytes("noext", "");
     std::filesystem::create_directory(m_dir / "c");
     std::string root = m_dir.string() + "\\";
-    std::vector<std::string> expected = {root + ".", root + "..", root + "A.txt", root + "b.txt", root + "c",
-                                         root + "noext"};
+    std::vector<std::string> expected = {root + ".",     root + "..", root + "A.txt",
+                                         root + "b.txt", root + "c",  root + "noext"};
     EXPECT_EQ(AllFound(CString::FromUtf8(root) + u"*.*"), expected);
     EXPECT_EQ(AllFound(CString::FromUtf8(root) + u"*.TXT"), (std::vector<std::string>{root + "A.txt", root + "b.txt"}));
     EXPECT_EQ(AllFound(CString::FromUtf8(root) + u"n*.*"), (std::vector<std::string>{root + "noext"}));

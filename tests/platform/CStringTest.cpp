@@ -35,12 +35,12 @@ TEST(CStringTest, CompareIsUnitByUnitUnsigned) {
         const char16_t* b;
         int sign;
     } cases[] = {
-        {u"abc", u"abc", 0},   {u"abc", u"abd", -1},      {u"ab", u"abc", -1},
-        {u"b", u"abc", 1},     {u"TITLE", u"Title", -1},  {u"\uFFFF", u"a", 1},
-        {u"\xE9", u"z", 1},    {u"", u"", 0},             {u"", u"a", -1},
+        {u"abc", u"abc", 0},  {u"abc", u"abd", -1}, {u"ab", u"abc", -1}, {u"b", u"abc", 1}, {u"TITLE", u"Title", -1},
+        {u"\uFFFF", u"a", 1}, {u"\xE9", u"z", 1},   {u"", u"", 0},       {u"", u"a", -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CString(c.a).Compare(c.b), c.sign) << testsupport::Printable(c.a) << " vs " << testsupport::Printable(c.b);
+        EXPECT_EQ(CString(c.a).Compare(c.b), c.sign)
+            << testsupport::Printable(c.a) << " vs " << testsupport::Printable(c.b);
         EXPECT_EQ(CString(c.a) < CString(c.b), c.sign < 0);
     }
 }
@@ -59,9 +59,8 @@ TEST(CStringTest, CaseInsensitiveComparisonOfRuns) {
     struct Case {
         std::u16string_view a, b;
         int sign;
-    } cases[] = {{u"Open", u"OPEN", 0},     {u"abc", u"abd", -1},          {u"ab", u"abc", -1},
-                 {u"\u0416", u"\u0436", 0}, {u"\u0130", u"i", 0},            {u"[", u"a", -1},
-                 {u"", u"", 0},              {u"\u0100", u"\u0101", 0}};
+    } cases[] = {{u"Open", u"OPEN", 0}, {u"abc", u"abd", -1}, {u"ab", u"abc", -1}, {u"\u0416", u"\u0436", 0},
+                 {u"\u0130", u"i", 0},  {u"[", u"a", -1},     {u"", u"", 0},       {u"\u0100", u"\u0101", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testsupport::Printable(c.a));
         EXPECT_EQ(CString::CompareNoCase(c.a, c.b), c.sign);
@@ -154,12 +153,14 @@ TEST(CStringTest, Utf8RoundTripAndInvalidInput) {
         std::string bytes;
         std::u16string expected;
     } invalid[] = {
-        {"a\xFF" "b", u"a\uFFFDb"},
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},          // overlong
-        {"\xED\xA0\x80", u"\uFFFD"},            // encoded surrogate
-        {"\xE2\x82", u"\uFFFD"},                // truncated at the end
-        {"\xE2\x82z", u"\uFFFDz"},              // truncated in the middle
-        {"\xF4\x90\x80\x80", u"\uFFFD"},        // above U+10FFFF
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},    // overlong
+        {"\xED\xA0\x80", u"\uFFFD"},      // encoded surrogate
+        {"\xE2\x82", u"\uFFFD"},          // truncated at the end
+        {"\xE2\x82z", u"\uFFFDz"},        // truncated in the middle
+        {"\xF4\x90\x80\x80", u"\uFFFD"},  // above U+10FFFF
     };
     for (const Case& c : invalid) EXPECT_TRUE(SameText(c.expected, CString::FromUtf8(c.bytes)));
     EXPECT_EQ(CString(u"\xD800x").ToUtf8(), "\xEF\xBF\xBDx");

@@ -52,13 +52,19 @@ TEST(CodePageTest, WideToNarrowFollowsTheThreadLocale) {
         {"C.UTF-8", u"abc", "abc", false},
         {"C.UTF-8", u"한글", "\xED\x95\x9C\xEA\xB8\x80", false},
         {"C.UTF-8", u"\xD83D\xDE00", "\xF0\x9F\x98\x80", false},
-        {"C.UTF-8", u"a\xD800" u"b", "a?b", true},  // a lone surrogate
+        {"C.UTF-8",
+         u"a\xD800"
+         u"b",
+         "a?b", true},  // a lone surrogate
         {"C.UTF-8", u"a\xDC00", "a?", true},
         {"ko_KR.EUC-KR", u"한글", "\xC7\xD1\xB1\xDB", false},
         {"ko_KR.EUC-KR", u"A€", "A\xA2\xE6", false},
         {"ko_KR.EUC-KR", u"café", "caf?", true},
         {"ko_KR.EUC-KR", u"x\xD83D\xDE00y", "x?y", true},  // one substitute for the pair
-        {"ko_KR.EUC-KR", u"a\xDB40\xDC20" u"b\xDB40\xDC7F", "a?b?", true},  // tag characters
+        {"ko_KR.EUC-KR",
+         u"a\xDB40\xDC20"
+         u"b\xDB40\xDC7F",
+         "a?b?", true},  // tag characters
         {"C.UTF-8", u"a\xDB40\xDC20", "a\xF3\xA0\x80\xA0", false},
         {"C", u"한 b", "? b", true},
     };
@@ -82,7 +88,11 @@ TEST(CodePageTest, NarrowToWideFollowsTheThreadLocale) {
         {"C.UTF-8", "abc", u"abc"},
         {"C.UTF-8", "\xED\x95\x9C\xEA\xB8\x80", u"한글"},
         {"C.UTF-8", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
-        {"C.UTF-8", "a\xFF" "b", u"a\xFFFD" u"b"},
+        {"C.UTF-8",
+         "a\xFF"
+         "b",
+         u"a\xFFFD"
+         u"b"},
         {"C.UTF-8", "a\xED\x95", u"a\xFFFD\xFFFD"},  // cut short at the end
         {"ko_KR.EUC-KR", "\xC7\xD1\xB1\xDB", u"한글"},
         {"ko_KR.EUC-KR", "A\xA2\xE6", u"A€"},

@@ -30,7 +30,10 @@ TEST(ComTest, InitialiseCountsPerThread) {
         EXPECT_EQ(CoInitialize(nullptr), S_OK);
         EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
         EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_FALSE);
-        OnNewThread([] { EXPECT_EQ(CoInitialize(nullptr), S_OK) << "another thread starts afresh"; CoUninitialize(); });
+        OnNewThread([] {
+            EXPECT_EQ(CoInitialize(nullptr), S_OK) << "another thread starts afresh";
+            CoUninitialize();
+        });
         CoUninitialize();
         CoUninitialize();
         EXPECT_TRUE(CanCreateShellLink()) << "one initialisation is still open";

@@ -228,7 +228,8 @@ TEST_F(ShellLinkTest, HeaderFieldsFromTheBytes) {
     ASSERT_GE(bytes.size(), 0x4Cu);
     EXPECT_EQ(U32At(bytes, 0x00), 0x4Cu) << "HeaderSize";
     EXPECT_EQ(bytes.substr(0x04, 16), FromHex("0114020000000000C000000000000046")) << "LinkCLSID";
-    EXPECT_EQ(U32At(bytes, 0x14), 0x000000C3u) << "IDList, LinkInfo, IconLocation, Unicode; an empty description is none";
+    EXPECT_EQ(U32At(bytes, 0x14), 0x000000C3u)
+        << "IDList, LinkInfo, IconLocation, Unicode; an empty description is none";
     EXPECT_EQ(U32At(bytes, 0x38), 7u) << "IconIndex";
     EXPECT_EQ(U32At(bytes, 0x3C), 3u) << "ShowCommand";
     EXPECT_EQ(U16At(bytes, 0x40), 0x0641u) << "HotKey";
@@ -374,8 +375,8 @@ TEST_F(ShellLinkTest, InternetShortcutByteForByte) {
         {"every field", u"https://example.com/a?b=c#d", u"C:\\Links\\", u"C:\\icons\\web.ico", 3, 0x0355, 7,
          "[InternetShortcut]\r\nURL=https://example.com/a?b=c#d\r\nWorkingDirectory=C:\\Links\\\r\n"
          "IconFile=C:\\icons\\web.ico\r\nIconIndex=3\r\nHotKey=853\r\nShowCommand=7\r\n"},
-        {"outside ASCII, percent-encoded as UTF-8", u"https://\xD55C.kr/\xE9 \x20AC/\xD83D\xDE00", nullptr, nullptr,
-         0, 0, 1, "[InternetShortcut]\r\nURL=https://%ED%95%9C.kr/%C3%A9%20%E2%82%AC/%F0%9F%98%80\r\nShowCommand=1\r\n"},
+        {"outside ASCII, percent-encoded as UTF-8", u"https://\xD55C.kr/\xE9 \x20AC/\xD83D\xDE00", nullptr, nullptr, 0,
+         0, 1, "[InternetShortcut]\r\nURL=https://%ED%95%9C.kr/%C3%A9%20%E2%82%AC/%F0%9F%98%80\r\nShowCommand=1\r\n"},
         {"an empty working directory is none", u"u", u"", nullptr, 0, 0, std::nullopt,
          "[InternetShortcut]\r\nURL=u\r\n"},
     };
@@ -406,7 +407,8 @@ TEST_F(ShellLinkTest, InternetShortcutTextsAreInTheThreadsCodePageExactly) {
          "IconFile=\xC3\xA9.ico\r\nIconIndex=0\r\n"},
         {"ko_KR.EUC-KR", &korean, nullptr},  // EUC-KR has no U+00E9
         {"ko_KR.EUC-KR", &keptBytes,
-         "[InternetShortcut]\r\nURL=u\r\nWorkingDirectory=\\tmp\\\xB0\xA1\\\r\nIconFile=\\tmp\\\xB0\xA1.ico\r\nIconIndex=0\r\n"},
+         "[InternetShortcut]\r\nURL=u\r\nWorkingDirectory=\\tmp\\\xB0\xA1\\\r\nIconFile=\\tmp\\\xB0\xA1."
+         "ico\r\nIconIndex=0\r\n"},
     };
     int n = 0;
     for (const Case& c : cases) {

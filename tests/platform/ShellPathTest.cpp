@@ -40,8 +40,8 @@ struct Outcome {
 ::testing::AssertionResult Gives(const char16_t* expected, const Outcome& actual) {
     if (expected == nullptr) {
         if (!actual.ok && actual.text.empty()) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "expected FALSE, got " << actual.ok << " \"" << Printable(actual.text)
-                                             << "\"";
+        return ::testing::AssertionFailure()
+               << "expected FALSE, got " << actual.ok << " \"" << Printable(actual.text) << "\"";
     }
     if (actual.ok && actual.text == expected) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "expected \"" << Printable(expected) << "\", got " << actual.ok << " \""
@@ -143,7 +143,8 @@ TEST(ShellPathTest, RelativePathFitsMaxPathOrFails) {
         std::u16string expected = Repeat(u"..\\", 80) + name;
         ASSERT_EQ(static_cast<int>(expected.size()), length);
         Outcome outcome = Relative(from.c_str(), kFolder, to.c_str(), kFile);
-        EXPECT_TRUE(Gives(length < MAX_PATH ? expected.c_str() : nullptr, outcome)) << "result of " << length << " units";
+        EXPECT_TRUE(Gives(length < MAX_PATH ? expected.c_str() : nullptr, outcome))
+            << "result of " << length << " units";
     }
 }
 
@@ -166,20 +167,11 @@ TEST(ShellPathTest, IsRelativeUnlessBackslashOrDriveFirst) {
         const char16_t* path;
         bool relative;
     } cases[] = {
-        {u"x.txt", true},
-        {u".\\x.txt", true},
-        {u"..\\x.txt", true},
-        {u"sub\\x.txt", true},
-        {u"", true},
-        {u"/tmp/x.txt", true},  // the slash is not a separator
-        {u"1:x", true},         // only a letter names a drive
-        {u":x", true},
-        {u"C:\\x.txt", false},
-        {u"c:x.txt", false},  // drive-relative, but not relative to the folder at hand
-        {u"z:", false},
-        {u"\\x.txt", false},
-        {u"\\", false},
-        {u"\\\\server\\share\\x.txt", false},
+        {u"x.txt", true}, {u".\\x.txt", true},   {u"..\\x.txt", true}, {u"sub\\x.txt", true},
+        {u"", true},      {u"/tmp/x.txt", true},                       // the slash is not a separator
+        {u"1:x", true},                                                // only a letter names a drive
+        {u":x", true},    {u"C:\\x.txt", false}, {u"c:x.txt", false},  // drive-relative, but not relative to the folder at hand
+        {u"z:", false},   {u"\\x.txt", false},   {u"\\", false},       {u"\\\\server\\share\\x.txt", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PathIsRelativeW(c.path) != FALSE, c.relative) << Printable(c.path);

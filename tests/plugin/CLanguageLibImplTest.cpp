@@ -36,9 +36,7 @@ qel::link::ILanguageLib& LanguageLib() {
     return *lib;
 }
 
-TEST(CLanguageLibImplTest, TheFrameworkKnowsTheObjectFromLoad) {
-    EXPECT_NE(qel::link::GetLanguageLib(), nullptr);
-}
+TEST(CLanguageLibImplTest, TheFrameworkKnowsTheObjectFromLoad) { EXPECT_NE(qel::link::GetLanguageLib(), nullptr); }
 
 struct ForwardCase {
     std::int32_t param1;
@@ -48,9 +46,14 @@ struct ForwardCase {
 
 TEST(CLanguageLibImplTest, InvokeForwardsBothValuesAndTheResultBitForBit) {
     const ForwardCase cases[] = {
-        {INT32_MIN, INT32_MAX, -1}, {INT32_MAX, INT32_MIN, 0}, {-1, 0, INT32_MIN},
-        {0, -1, INT32_MAX},         {-1, -1, -1},               {0, 0, 0},
-        {INT32_MIN, INT32_MIN, 1},  {7, 3, INT32_MIN + 1},
+        {INT32_MIN, INT32_MAX, -1},
+        {INT32_MAX, INT32_MIN, 0},
+        {-1, 0, INT32_MIN},
+        {0, -1, INT32_MAX},
+        {-1, -1, -1},
+        {0, 0, 0},
+        {INT32_MIN, INT32_MIN, 1},
+        {7, 3, INT32_MIN + 1},
     };
     CRecordingInfo info;
     ASSERT_EQ(CQelMSGInfo::Instance(), &info);

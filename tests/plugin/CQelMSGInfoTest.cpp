@@ -32,9 +32,7 @@ public:
     std::int32_t Value2() const { return m_nValue2; }
 };
 
-TEST(CQelMSGInfoLoadTest, NothingIsRegisteredBeforeAnyObjectIsBuilt) {
-    EXPECT_EQ(CQelMSGInfo::Instance(), nullptr);
-}
+TEST(CQelMSGInfoLoadTest, NothingIsRegisteredBeforeAnyObjectIsBuilt) { EXPECT_EQ(CQelMSGInfo::Instance(), nullptr); }
 
 class CQelMSGInfoTest : public ::testing::Test {
 protected:

@@ -42,7 +42,8 @@ TEST_F(CmdCheckTest, EachFindingIsToldWhereItStands) {
         {"key defined again", u"K = \"1\"\nX = \"x\"\n  K = \"2\"\n", {"3:3 warning duplicate-key"}},
         {"reference before its key", u"R = LATER\nLATER = \"x\"\n", {"1:5 error undefined-reference"}},
         {"reference to no key", u"R = plain words\n", {"1:5 error undefined-reference"}},
-        {"references in a loop", u"A = B\nB = C\nC = A\n",
+        {"references in a loop",
+         u"A = B\nB = C\nC = A\n",
          {"1:1 error reference-loop", "1:5 error undefined-reference", "2:5 error undefined-reference"}},
         {"a key naming itself", u"A = A\n", {"1:1 error reference-loop", "1:5 error undefined-reference"}},
         {"text after the closing quote", u"K = \"abc\" tail\n", {"1:14 error text-after-quote"}},
@@ -62,11 +63,14 @@ TEST_F(CmdCheckTest, EachFindingIsToldWhereItStands) {
         {"lone surrogate", u"K = \"\xD800x\"\n", {"1:6 warning lone-surrogate"}},
         {"a pair is no lone surrogate", u"K = \"\xD83D\xDE00\"\n", {}},
         {"byte order mark inside", u"A = \"a\"\n\xFEFFJOINED = \"b\"\n", {"2:1 error mark-inside"}},
-        {"keys differing in case", u"Open = \"a\"\nOPEN = \"b\"\nÉté = \"c\"\nÉTÉ = \"d\"\n",
+        {"keys differing in case",
+         u"Open = \"a\"\nOPEN = \"b\"\nÉté = \"c\"\nÉTÉ = \"d\"\n",
          {"2:1 warning case-only", "4:1 warning case-only"}},
-        {"three keys one in case", u"Open = \"a\"\nopen = \"b\"\nOPEN = \"c\"\n",
+        {"three keys one in case",
+         u"Open = \"a\"\nopen = \"b\"\nOPEN = \"c\"\n",
          {"2:1 warning case-only", "3:1 warning case-only"}},
-        {"a NUL cuts a line", std::u16string_view(u"K = \"ab\0cd\"\n", 12),
+        {"a NUL cuts a line",
+         std::u16string_view(u"K = \"ab\0cd\"\n", 12),
          {"1:7 error no-closing-quote", "1:8 error nul"}},
         {"U+FFFF ends the file early", u"A = \"a\"\nB = \"b\"\uFFFFC = \"c\"\n", {"2:8 error end-of-text"}},
         {"U+FFFF at the very end", u"A = \"a\"\n\uFFFF", {}},
@@ -88,10 +92,10 @@ TEST_F(CmdCheckTest, FilesAreOneRegistrationList) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, Native("more.txt") + ":3:1: warning: key 'K' is defined again (first in this file at " +
                            Native("more.txt") + ":1); the table keeps its first text, from " + Native("base.txt") +
-                           ":1: \"base\" [duplicate-key]\n" +
-                           Native("plain.txt") + ": error: not read: it has no byte order mark [file-skipped]\n" +
-                           Native("missing.txt") + ": error: not read: it does not exist [file-skipped]\n" +
-                           Native("base.txt") + ": warning: given again: Load reads it once [file-repeated]\n")
+                           ":1: \"base\" [duplicate-key]\n" + Native("plain.txt") +
+                           ": error: not read: it has no byte order mark [file-skipped]\n" + Native("missing.txt") +
+                           ": error: not read: it does not exist [file-skipped]\n" + Native("base.txt") +
+                           ": warning: given again: Load reads it once [file-repeated]\n")
         << "K in a later file is a fallback, twice in it a repeat; S = R resolves against the earlier file";
 }
 
@@ -142,8 +146,9 @@ TEST_F(CmdCheckTest, FindingsHoldNoControlCharacters) {
 
 // What dump writes reads back as the same table, so check finds nothing in it.
 TEST_F(CmdCheckTest, WhatDumpWritesIsClean) {
-    WriteUtf16("messy.txt", u"/**/; = \"semicolon key\"\nA = \"tab\\there \\\\ \"\"q\"\"\"\nB = A\n"
-                            u"C = \"C:\\\\new\"\nD = MISSING\n");
+    WriteUtf16("messy.txt",
+               u"/**/; = \"semicolon key\"\nA = \"tab\\there \\\\ \"\"q\"\"\"\nB = A\n"
+               u"C = \"C:\\\\new\"\nD = MISSING\n");
     CommandRun dump = RunIlanguage({"dump", Native("messy.txt")});
     ASSERT_EQ(dump.status, 0);
     WriteUtf16("dumped.txt", CString::FromUtf8(dump.out).View());
@@ -161,16 +166,17 @@ TEST_F(CmdCheckTest, DashReadsStandardInput) {
         std::string command;
         std::string output;
     } cases[] = {
-        {tool + " check -", "-:2:1: warning: key 'A' is defined again; the table keeps its first text, from -:1: \"x\" "
-                            "[duplicate-key]\n"},
+        {tool + " check -",
+         "-:2:1: warning: key 'A' is defined again; the table keeps its first text, from -:1: \"x\" "
+         "[duplicate-key]\n"},
         {tool + " get - -- A", "x\n"},
         {tool + " dump -", "A = \"x\"\n"},
         {tool + " compare - -", "-:1: untranslated: A: the same text as the base\n"},
     };
     // From a file and from a pipe, which ends differently.
     for (const Case& c : cases) {
-        for (const std::string& input : {c.command + " < '" + Native("dup.txt") + "'",
-                                         "cat '" + Native("dup.txt") + "' | " + c.command}) {
+        for (const std::string& input :
+             {c.command + " < '" + Native("dup.txt") + "'", "cat '" + Native("dup.txt") + "' | " + c.command}) {
             testsupport::ProgramRun run = testsupport::RunProgram({"sh", "-c", input});
             EXPECT_EQ(run.out, c.output) << input << "\n" << run.err;
         }

@@ -36,8 +36,9 @@ std::vector<std::string> linesOf(const std::string& text) {
 // Chromium as a test runs it: headless, from disk, with what its pages log
 // on standard error (root has no sandbox).
 CommandRun chromium(const std::vector<std::string>& args) {
-    std::vector<std::string> command = {"chromium", "--headless", "--no-sandbox", "--disable-gpu",
-                                        "--hide-scrollbars", "--enable-logging=stderr", "--v=0"};
+    std::vector<std::string> command = {"chromium",      "--headless",        "--no-sandbox",
+                                        "--disable-gpu", "--hide-scrollbars", "--enable-logging=stderr",
+                                        "--v=0"};
     command.insert(command.end(), args.begin(), args.end());
     return testsupport::RunProgram(command);
 }
@@ -118,8 +119,8 @@ TEST_F(CmdCompareReportTest, TheExamplesPageOpensInABrowserAsComparePrintsIt) {
     };
     std::set<std::string> baseKeys = keysOf(en);
     std::set<std::string> translated = keysOf(ko);
-    auto inBase = static_cast<std::size_t>(std::count_if(translated.begin(), translated.end(),
-                                                         [&](const std::string& key) { return baseKeys.count(key) == 1; }));
+    auto inBase = static_cast<std::size_t>(std::count_if(
+        translated.begin(), translated.end(), [&](const std::string& key) { return baseKeys.count(key) == 1; }));
     ASSERT_GT(inBase, 20u);
 
     const std::string page = "file://" + Native("report.html");
@@ -140,12 +141,14 @@ TEST_F(CmdCompareReportTest, TheExamplesPageOpensInABrowserAsComparePrintsIt) {
     // Each glyph is defined once, and every one drawn is defined.
     std::set<std::string> defined_glyphs;
     static const std::regex definition(R"re(<path id="(g[0-9]+)")re");
-    for (auto it = std::sregex_iterator(dom.out.begin(), dom.out.end(), definition); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(dom.out.begin(), dom.out.end(), definition); it != std::sregex_iterator();
+         ++it) {
         EXPECT_TRUE(defined_glyphs.insert((*it)[1]).second) << (*it)[1];
     }
     static const std::regex use(R"re(<use href="#(g[0-9]+)")re");
     std::size_t uses = 0;
-    for (auto it = std::sregex_iterator(dom.out.begin(), dom.out.end(), use); it != std::sregex_iterator(); ++it, ++uses) {
+    for (auto it = std::sregex_iterator(dom.out.begin(), dom.out.end(), use); it != std::sregex_iterator();
+         ++it, ++uses) {
         EXPECT_TRUE(defined_glyphs.count((*it)[1]) == 1) << (*it)[1];
     }
     EXPECT_GT(uses, defined_glyphs.size());
@@ -172,8 +175,8 @@ TEST_F(CmdCompareReportTest, TheReportNeedsAFontFileAndAWritablePlace) {
     WriteUtf16("base.txt", u"OK = \"OK\"\n");
     WriteUtf16("tr.txt", u"OK = \"Einverstanden\"\n");
     if (toolrun::WindowsCommand() != nullptr) {
-        CommandRun run = RunIlanguage({"compare", "--font", "default", "--html", Native("r.html"), Native("base.txt"),
-                                       Native("tr.txt")});
+        CommandRun run = RunIlanguage(
+            {"compare", "--font", "default", "--html", Native("r.html"), Native("base.txt"), Native("tr.txt")});
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("the Windows command draws no report"), std::string::npos) << run.err;
         return;
@@ -191,9 +194,10 @@ TEST_F(CmdCompareReportTest, TheReportNeedsAFontFileAndAWritablePlace) {
     // A FIFO nobody reads is refused at once, as a copy refuses it.
     testsupport::MakeFifo(Native("fifo.html"));
     auto fifo = std::make_shared<CommandRun>();
-    std::vector<std::string> toFifo = {"compare", "--font", "default", "--html", Native("fifo.html"),
-                                       Native("base.txt"), Native("tr.txt")};
-    EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(20), [toFifo, fifo] { *fifo = RunIlanguage(toFifo); }));
+    std::vector<std::string> toFifo = {"compare",           "--font",           "default",       "--html",
+                                       Native("fifo.html"), Native("base.txt"), Native("tr.txt")};
+    EXPECT_TRUE(
+        testsupport::FinishesWithin(std::chrono::seconds(20), [toFifo, fifo] { *fifo = RunIlanguage(toFifo); }));
     EXPECT_EQ(fifo->status, 1);
     EXPECT_NE(fifo->err.find("cannot write the report"), std::string::npos) << fifo->err;
     // A text of a million units, and one of ten thousand lines: the page
@@ -201,14 +205,14 @@ TEST_F(CmdCompareReportTest, TheReportNeedsAFontFileAndAWritablePlace) {
     WriteUtf16("huge.txt", u"LONG = \"" + std::u16string(1000000, u'w') + u"\"\nMANY = \"" +
                                testsupport::Repeat(u"line\\n", 10000) + u"\"\n");
     WriteUtf16("huge-base.txt", u"LONG = \"w\"\nMANY = \"line\"\n");
-    CommandRun huge = RunIlanguage({"compare", "--font", "default", "--html", Native("huge.html"),
-                                    Native("huge-base.txt"), Native("huge.txt")});
+    CommandRun huge = RunIlanguage(
+        {"compare", "--font", "default", "--html", Native("huge.html"), Native("huge-base.txt"), Native("huge.txt")});
     EXPECT_EQ(huge.status, 0) << huge.err;
     EXPECT_NE(huge.out.find("wider: LONG: "), std::string::npos) << huge.out;
     EXPECT_LT(std::filesystem::file_size(m_dir / "huge.html"), 2'000'000u);
     // A translation that cannot be read: compare's failure, and no page.
-    CommandRun unread = RunIlanguage({"compare", "--font", "default", "--html", Native("none.html"), Native("base.txt"),
-                                      Native("missing.txt")});
+    CommandRun unread = RunIlanguage(
+        {"compare", "--font", "default", "--html", Native("none.html"), Native("base.txt"), Native("missing.txt")});
     EXPECT_EQ(unread.status, 1);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "none.html"));
     for (const Case& c : cases) {
@@ -248,11 +252,13 @@ TEST_F(CmdCompareReportTest, TheReportNeedsAFontFileAndAWritablePlace) {
 TEST(TextDrawingTest, TextsAreDrawnAsAHostShowsThem) {
     std::unique_ptr<ilanguage::TextDrawing> drawing = ilanguage::TextDrawing::Open("", 12);
     ASSERT_TRUE(drawing);
-    std::unique_ptr<CFreeTypeFont> font = CFreeTypeFont::OpenWithFallback(CFreeTypeFont::FindFontFile("DejaVu Sans"), 12);
+    std::unique_ptr<CFreeTypeFont> font =
+        CFreeTypeFont::OpenWithFallback(CFreeTypeFont::FindFontFile("DejaVu Sans"), 12);
     ASSERT_TRUE(font);
     for (std::u16string_view text : {u"Save As...", u"\uB2E4\uB978 \uC774\uB984\uC73C\uB85C", u"Abbrechen"}) {
         SIZE size{};
-        ASSERT_TRUE(font->MeasureText(reinterpret_cast<const WCHAR*>(text.data()), static_cast<int>(text.size()), size));
+        ASSERT_TRUE(
+            font->MeasureText(reinterpret_cast<const WCHAR*>(text.data()), static_cast<int>(text.size()), size));
         EXPECT_EQ(drawing->Draw(text).width, size.cx);
     }
 

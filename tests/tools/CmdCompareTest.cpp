@@ -23,21 +23,24 @@ class CmdCompareTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        WriteUtf16("base.txt", u"OPEN = \"&Open...\\tCtrl+O\"\n"
-                               u"COUNT = \"File %s of %d, %1 and {0}; 100%%\"\n"
-                               u"HELLO = \"Hello\"\n"
-                               u"TWO = \"Line\\nTwo\"\n"
-                               u"ITEMS = \"{0} items\"\n");
-        WriteUtf16("ko.txt", u"OPEN = \"열기(&O)...\\tCtrl+O\"\n"
-                             u"COUNT = \"파일 %d의 %s, %1, {0}; 100%%\"\n"
-                             u"HELLO = \"Hello\"\n"
-                             u"TWO = \"한 줄\"\n"
-                             u"ITEMS = \"{0}개\"\n"
-                             u"EXTRA = \"더\"\n");
-        WriteUtf16("de.txt", u"OPEN = \"Öffnen\\tStrg+O\"\n"
-                             u"COUNT = \"Datei %s\"\n"
-                             u"HELLO = \"Hallo, wie geht es dir heute\"\n"
-                             u"TWO = \"Zeile\\nZwei\"\n");
+        WriteUtf16("base.txt",
+                   u"OPEN = \"&Open...\\tCtrl+O\"\n"
+                   u"COUNT = \"File %s of %d, %1 and {0}; 100%%\"\n"
+                   u"HELLO = \"Hello\"\n"
+                   u"TWO = \"Line\\nTwo\"\n"
+                   u"ITEMS = \"{0} items\"\n");
+        WriteUtf16("ko.txt",
+                   u"OPEN = \"열기(&O)...\\tCtrl+O\"\n"
+                   u"COUNT = \"파일 %d의 %s, %1, {0}; 100%%\"\n"
+                   u"HELLO = \"Hello\"\n"
+                   u"TWO = \"한 줄\"\n"
+                   u"ITEMS = \"{0}개\"\n"
+                   u"EXTRA = \"더\"\n");
+        WriteUtf16("de.txt",
+                   u"OPEN = \"Öffnen\\tStrg+O\"\n"
+                   u"COUNT = \"Datei %s\"\n"
+                   u"HELLO = \"Hallo, wie geht es dir heute\"\n"
+                   u"TWO = \"Zeile\\nZwei\"\n");
     }
     std::vector<std::string> Lines(const std::string& text) const {
         std::vector<std::string> lines;
@@ -79,45 +82,53 @@ TEST_F(CmdCompareTest, EachKindOfDifferenceIsFound) {
 // line feeds at a text's ends or in how many accelerators it has is still
 // told; quotes and escapes inside a text are the translator's to choose.
 TEST_F(CmdCompareTest, KeptRulesAreQuietAndChangedOnesAreTold) {
-    WriteUtf16("many.txt", u"NINE = \"%1 %2 %3 %4 %5 %6 %7 %8 %9\"\n"
-                           u"NINE2 = \"%1 %2 %3 %4 %5 %6 %7 %8 %9\"\n"
-                           u"ORDER = \"{1} {0} %s\\n\"\n"
-                           u"QUOTES = \"say \"\"hi\"\" &now\"\n"
-                           u"AMP = \"Fish && &Chips\"\n");
-    WriteUtf16("many-ko.txt", u"NINE = \"%9 %8 %7 %6 %5 %4 %3 %2 %1 다시\"\n"
-                              u"NINE2 = \"%8 %8 %7 %6 %5 %4 %3 %2 %1\"\n"
-                              u"ORDER = \"%s {0} {1}\\n 순서\"\n"
-                              u"QUOTES = \"say \"\"hi &now\"\n"
-                              u"AMP = \"Fish && Chips\"\n");
+    WriteUtf16("many.txt",
+               u"NINE = \"%1 %2 %3 %4 %5 %6 %7 %8 %9\"\n"
+               u"NINE2 = \"%1 %2 %3 %4 %5 %6 %7 %8 %9\"\n"
+               u"ORDER = \"{1} {0} %s\\n\"\n"
+               u"QUOTES = \"say \"\"hi\"\" &now\"\n"
+               u"AMP = \"Fish && &Chips\"\n");
+    WriteUtf16("many-ko.txt",
+               u"NINE = \"%9 %8 %7 %6 %5 %4 %3 %2 %1 다시\"\n"
+               u"NINE2 = \"%8 %8 %7 %6 %5 %4 %3 %2 %1\"\n"
+               u"ORDER = \"%s {0} {1}\\n 순서\"\n"
+               u"QUOTES = \"say \"\"hi &now\"\n"
+               u"AMP = \"Fish && Chips\"\n");
     CommandRun run = RunIlanguage({"compare", Native("many.txt"), Native("many-ko.txt")});
     const std::string ko = Native("many-ko.txt") + ":";
-    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                  ko + "2: placeholders: NINE2: base %1 %2 %3 %4 %5 %6 %7 %8 %9, translation %1 %2 %3 %4 %5 %6 %7 %8 %8",
-                                  ko + "3: line-feeds: ORDER: base 0 at the start and 1 at the end, translation 0 at the start and 0 at the end",
-                                  ko + "5: accelerator: AMP: base &C, translation none",
-                              }));
+    EXPECT_EQ(
+        Lines(run.out),
+        (std::vector<std::string>{
+            ko + "2: placeholders: NINE2: base %1 %2 %3 %4 %5 %6 %7 %8 %9, translation %1 %2 %3 %4 %5 %6 %7 %8 %8",
+            ko + "3: line-feeds: ORDER: base 0 at the start and 1 at the end, translation 0 at the start and 0 at the "
+                 "end",
+            ko + "5: accelerator: AMP: base &C, translation none",
+        }));
     EXPECT_EQ(run.status, 1);
 }
 
 // A percent sign before a blank is text, a POSIX position is part of its
 // conversion, and a key or text cannot forge a second finding line.
 TEST_F(CmdCompareTest, PercentSignsPositionsAndControlCharacters) {
-    WriteUtf16("pct.txt", u"HALF = \"50% of the files\"\n"
-                          u"ALL = \"100% A\"\n"
-                          u"MOVED = \"%1$s of %2$d\"\n"
-                          u"NEWLINE = \"Save\\tCtrl+S\"\n");
-    WriteUtf16("pct-ko.txt", u"HALF = \"파일의 절반\"\n"
-                             u"ALL = \"전부\"\n"
-                             u"MOVED = \"%1$s 중 %3$d\"\n"
-                             u"NEWLINE = \"저장\\tCtrl+S\\nfake.txt: missing: SAVE: not in the translation\"\n");
+    WriteUtf16("pct.txt",
+               u"HALF = \"50% of the files\"\n"
+               u"ALL = \"100% A\"\n"
+               u"MOVED = \"%1$s of %2$d\"\n"
+               u"NEWLINE = \"Save\\tCtrl+S\"\n");
+    WriteUtf16("pct-ko.txt",
+               u"HALF = \"파일의 절반\"\n"
+               u"ALL = \"전부\"\n"
+               u"MOVED = \"%1$s 중 %3$d\"\n"
+               u"NEWLINE = \"저장\\tCtrl+S\\nfake.txt: missing: SAVE: not in the translation\"\n");
     CommandRun run = RunIlanguage({"compare", Native("pct.txt"), Native("pct-ko.txt")});
     const std::string ko = Native("pct-ko.txt") + ":";
-    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                  ko + "3: placeholders: MOVED: base %1$s %2$d, translation %1$s %3$d",
-                                  ko + "4: shortcut: NEWLINE: base Ctrl+S, translation Ctrl+S\\nfake.txt: missing: SAVE: "
-                                       "not in the translation",
-                                  ko + "4: longer: NEWLINE: 57 characters against 4 in the base",
-                              }))
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{
+                  ko + "3: placeholders: MOVED: base %1$s %2$d, translation %1$s %3$d",
+                  ko + "4: shortcut: NEWLINE: base Ctrl+S, translation Ctrl+S\\nfake.txt: missing: SAVE: "
+                       "not in the translation",
+                  ko + "4: longer: NEWLINE: 57 characters against 4 in the base",
+              }))
         << "no placeholder in 50% of or 100% A; a line feed in a text stays in its finding's line";
     CommandRun json = RunIlanguage({"compare", "--json", Native("pct.txt"), Native("pct-ko.txt")});
     EXPECT_EQ(Lines(json.out).size(), 1u);
@@ -136,7 +147,7 @@ TEST_F(CmdCompareTest, ABigFileGivesTheFindingsInTheBasesOrder) {
     constexpr std::size_t kEntries = 140000;
     for (std::size_t i = 0; i < kEntries; ++i) {
         base += entry(i, u"text %s");
-        if (i == 100 || i == kEntries - 1) continue;  // missing
+        if (i == 100 || i == kEntries - 1) continue;                // missing
         if (i == 70000) translation += entry(70001, u"텍스트 %s");  // the two swapped
         if (i == 70001) translation += entry(70000, u"텍스트 %d");
         if (i != 70000 && i != 70001) translation += entry(i, i == 90000 ? u"text %s" : u"텍스트 %s");
@@ -165,9 +176,9 @@ TEST_F(CmdCompareTest, WidthsWithAFixedAdvanceFont) {
     nlohmann::json findings = nlohmann::json::parse(run.out);
     std::vector<std::string> widths;
     for (const nlohmann::json& f : findings) {
-        if (f["kind"] == "wider" || f["kind"] == "too-wide") widths.push_back(f["kind"].get<std::string>() + " " +
-                                                                                f["key"].get<std::string>() + ": " +
-                                                                                f["detail"].get<std::string>());
+        if (f["kind"] == "wider" || f["kind"] == "too-wide")
+            widths.push_back(f["kind"].get<std::string>() + " " + f["key"].get<std::string>() + ": " +
+                             f["detail"].get<std::string>());
     }
     EXPECT_EQ(widths, (std::vector<std::string>{
                           "wider HELLO: 280 px against 50 px in the base (5.60 times)",
@@ -189,13 +200,13 @@ TEST_F(CmdCompareTest, ConversionsAreComparedByTypeAndDatesAreNoPrintf) {
         {u"%d files", u"\u0645\u0644\u0641 %Id", false},  // glibc's locale digits
         {u"%.1f MB", u"%I.1f \u0645", false},
         {u"%'d bytes", u"%d Bytes", false},
-        {u"%I64d of %I32u", u"%lld von %u", false},     // the Windows runtime's prefixes
+        {u"%I64d of %I32u", u"%lld von %u", false},  // the Windows runtime's prefixes
         {u"%ws and %hs", u"%ls und %hs", false},
         {u"%Iu items", u"%Iu Elemente", false},
-        {u"%d of %s", u"%Id von %d", true},            // a swap beside the flag is still one
+        {u"%d of %s", u"%Id von %d", true},  // a swap beside the flag is still one
         {u"%s", u"%S", true},
         {u"%lld", u"%d", true},
-        {u"%H:%M:%S", u"%X", false},                    // strftime's
+        {u"%H:%M:%S", u"%X", false},  // strftime's
         {u"%Y-%m-%d %H:%M", u"%d.%m.%Y, %H.%M Uhr", false},
         {u"%I:%M:%S %p", u"%p %I:%M:%S", false},
         {u"Invalid %-encoding in URI", u"Ung\u00FCltige Kodierung", false},  // a word, no conversion
@@ -227,9 +238,11 @@ TEST_F(CmdCompareTest, ConversionsAreComparedByTypeAndDatesAreNoPrintf) {
     WriteUtf16("menu.txt", u"OPEN = \"_Open\"\nSAVE = \"&Save\"\n");
     WriteUtf16("menu-de.txt", u"OPEN = \"\u00D6ffnen\"\nSAVE = \"Speichern\"\n");
     CommandRun gtk = RunIlanguage({"compare", "--accelerator", "_", Native("menu.txt"), Native("menu-de.txt")});
-    EXPECT_EQ(Lines(gtk.out), (std::vector<std::string>{Native("menu-de.txt") + ":1: accelerator: OPEN: base _O, translation none"}));
+    EXPECT_EQ(Lines(gtk.out),
+              (std::vector<std::string>{Native("menu-de.txt") + ":1: accelerator: OPEN: base _O, translation none"}));
     CommandRun ampersand = RunIlanguage({"compare", Native("menu.txt"), Native("menu-de.txt")});
-    EXPECT_EQ(Lines(ampersand.out), (std::vector<std::string>{Native("menu-de.txt") + ":2: accelerator: SAVE: base &S, translation none"}));
+    EXPECT_EQ(Lines(ampersand.out),
+              (std::vector<std::string>{Native("menu-de.txt") + ":2: accelerator: SAVE: base &S, translation none"}));
     CommandRun two = RunIlanguage({"compare", "--accelerator", "ab", Native("menu.txt"), Native("menu-de.txt")});
     EXPECT_EQ(two.status, 2);
     EXPECT_NE(two.err.find("--accelerator ab: expects one character"), std::string::npos) << two.err;
@@ -246,11 +259,11 @@ TEST_F(CmdCompareTest, WidthsWithTheDefaultFontAreTheLibrarys) {
     };
     char expected[96];
     std::snprintf(expected, sizeof expected, "%ld px against %ld px in the base",
-                  static_cast<long>(width(u"Hallo, wie geht es dir heute")),
-                  static_cast<long>(width(u"Hello")));
+                  static_cast<long>(width(u"Hallo, wie geht es dir heute")), static_cast<long>(width(u"Hello")));
     CommandRun run = RunIlanguage({"compare", "--font", "default", Native("base.txt"), Native("de.txt")});
     EXPECT_NE(run.out.find("wider: HELLO: " + std::string(expected)), std::string::npos) << run.out;
-    CommandRun bad = RunIlanguage({"compare", "--max-ratio", "0.5", "--font", "default", Native("base.txt"), Native("de.txt")});
+    CommandRun bad =
+        RunIlanguage({"compare", "--max-ratio", "0.5", "--font", "default", Native("base.txt"), Native("de.txt")});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--max-ratio 0.5: expects a number from 1 to 10"), std::string::npos);
 }
@@ -292,10 +305,11 @@ TEST_F(CmdCompareTest, RealTranslationsAreQuietAndInjectedFaultsAreFound) {
         // Key names (KP_Begin) read as labels with an accelerator the
         // translation lost: msgfmt --check-accelerators=_ names the same
         // (checked below); KP_Page_Up, with two marks, is no label.
-        {"gtk20-he", "_", {"accelerator: K649", "accelerator: K650", "accelerator: K651", "accelerator: K652",
-                           "accelerator: K653", "accelerator: K654", "accelerator: K655", "accelerator: K656",
-                           "accelerator: K657", "accelerator: K660", "accelerator: K661", "accelerator: K662",
-                           "accelerator: K663", "accelerator: K664"}},
+        {"gtk20-he",
+         "_",
+         {"accelerator: K649", "accelerator: K650", "accelerator: K651", "accelerator: K652", "accelerator: K653",
+          "accelerator: K654", "accelerator: K655", "accelerator: K656", "accelerator: K657", "accelerator: K660",
+          "accelerator: K661", "accelerator: K662", "accelerator: K663", "accelerator: K664"}},
     };
     std::size_t texts = 0;
     for (const Catalogue& catalogue : catalogues) {
@@ -310,7 +324,8 @@ TEST_F(CmdCompareTest, RealTranslationsAreQuietAndInjectedFaultsAreFound) {
         };
         // The base is the English: msgen fills only empty translations, so
         // they are emptied first.
-        ASSERT_EQ(testsupport::RunProgram({"msgfilter", "--keep-header", "-i", po, "-o", Native("empty.po"), "sed", "-e", "d"})
+        ASSERT_EQ(testsupport::RunProgram(
+                      {"msgfilter", "--keep-header", "-i", po, "-o", Native("empty.po"), "sed", "-e", "d"})
                       .status,
                   0);
         ASSERT_EQ(testsupport::RunProgram({"msgen", Native("empty.po"), "-o", Native("base.po")}).status, 0);
@@ -382,8 +397,7 @@ TEST_F(CmdCompareTest, RealTranslationsAreQuietAndInjectedFaultsAreFound) {
             EXPECT_EQ(named, expected) << peer.err;
             // A menu item a user can no longer reach by its key.
             std::string marked = std::string("msgstr \"") + catalogue.accelerator;
-            inject(marked, "msgstr \"", "accelerator",
-                   {std::string("--check-accelerators=") + catalogue.accelerator});
+            inject(marked, "msgstr \"", "accelerator", {std::string("--check-accelerators=") + catalogue.accelerator});
         }
     }
     EXPECT_GT(texts, 2500u);

@@ -101,7 +101,8 @@ TEST_F(CmdConventionsTest, EveryCommandTakesHelpAndDoesNothingElse) {
             }
         }
     }
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"path", "--help"}, {"name", "-h"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"path", "--help"}, {"name", "-h"}}) {
         CommandRun run = RunIlanguage(args);
         EXPECT_EQ(run.status, 0) << Joined(args);
         EXPECT_EQ(run.out.rfind("usage: ilanguage ", 0), 0u) << Joined(args);
@@ -147,8 +148,8 @@ TEST_F(CmdConventionsTest, OptionValuesAfterAnEqualsSignOrInTheNextWord) {
     EXPECT_EQ(spaced.out, "C:\\...\\Documents\\report.txt\n");
     EXPECT_EQ(joined.out, spaced.out);
     EXPECT_EQ(hex.out, spaced.out);
-    EXPECT_EQ(RunIlanguage({"shortcut", "--show=3", "--hotkey", "0x641", "--icon=C:\\i.ico,0x2", "C:\\a.exe",
-                            Native("a.url")})
+    EXPECT_EQ(RunIlanguage(
+                  {"shortcut", "--show=3", "--hotkey", "0x641", "--icon=C:\\i.ico,0x2", "C:\\a.exe", Native("a.url")})
                   .status,
               0);
     EXPECT_NE(ReadBytes("a.url").find("IconIndex=2\r\nHotKey=1601\r\nShowCommand=3\r\n"), std::string::npos)
@@ -210,7 +211,8 @@ TEST_F(CmdConventionsTest, ACopyThatFailsSaysWhy) {
         CommandRun run = RunIlanguage({"copy", c.source, c.destination});
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(OneLineOnStandardError(run));
-        EXPECT_EQ(run.err, "ilanguage: copy: cannot copy " + c.source + " to " + c.destination + ": " + c.reason + "\n");
+        EXPECT_EQ(run.err,
+                  "ilanguage: copy: cannot copy " + c.source + " to " + c.destination + ": " + c.reason + "\n");
     }
 }
 
@@ -227,15 +229,18 @@ TEST_F(CmdConventionsTest, MessageFilesThatCannotBeReadSayWhy) {
     };
     WriteUtf16("good.txt", u"A = \"a\"\n");
     for (const Case& c : cases) {
-        const std::vector<std::vector<std::string>> commands = {
-            {"get", c.file, "--", "A"}, {"dump", c.file},          {"pseudo", c.file},
-            {"export", "--po", c.file}, {"export", "--po", Native("good.txt"), c.file},
-            {"compare", c.file, Native("good.txt")}, {"compare", Native("good.txt"), c.file}};
+        const std::vector<std::vector<std::string>> commands = {{"get", c.file, "--", "A"},
+                                                                {"dump", c.file},
+                                                                {"pseudo", c.file},
+                                                                {"export", "--po", c.file},
+                                                                {"export", "--po", Native("good.txt"), c.file},
+                                                                {"compare", c.file, Native("good.txt")},
+                                                                {"compare", Native("good.txt"), c.file}};
         for (const std::vector<std::string>& args : commands) {
             CommandRun run = RunIlanguage(args);
             EXPECT_EQ(run.status, 1) << args[0] << " " << c.file;
-            EXPECT_EQ(run.err, "ilanguage: " + args[0] + ": cannot read " + c.file + " as a message file: " + c.reason +
-                                   "\n");
+            EXPECT_EQ(run.err,
+                      "ilanguage: " + args[0] + ": cannot read " + c.file + " as a message file: " + c.reason + "\n");
             EXPECT_EQ(run.out, "") << args[0];
         }
     }

@@ -35,9 +35,9 @@ TEST_F(CmdFilesTest, Copy) {
 }
 
 TEST_F(CmdFilesTest, Shortcut) {
-    CommandRun run = RunIlanguage({"shortcut", "C:\\Apps\\tool.exe", Native("t.lnk"), "--description", "도구",
-                                    "--arguments", "-v", "--icon", "C:\\Apps\\tool.ico,3", "--hotkey", "1601",
-                                    "--show", "7"});
+    CommandRun run =
+        RunIlanguage({"shortcut", "C:\\Apps\\tool.exe", Native("t.lnk"), "--description", "도구", "--arguments", "-v",
+                      "--icon", "C:\\Apps\\tool.ico,3", "--hotkey", "1601", "--show", "7"});
     ASSERT_EQ(run.status, 0);
     std::string bytes = ReadBytes("t.lnk");
     EXPECT_EQ(linkfiles::U32At(bytes, 0x38), 3u);
@@ -50,8 +50,9 @@ TEST_F(CmdFilesTest, Shortcut) {
 
     if (toolrun::WindowsCommand() != nullptr) {
         // Wine's Internet shortcut object has no shell-link interface.
-        ExpectFailure({"shortcut", "https://example.com/", Native("s.url")},
-                      "shortcut: cannot write " + Native("s.url") + ": the system's shell cannot write this kind of shortcut");
+        ExpectFailure(
+            {"shortcut", "https://example.com/", Native("s.url")},
+            "shortcut: cannot write " + Native("s.url") + ": the system's shell cannot write this kind of shortcut");
     } else {
         EXPECT_EQ(RunIlanguage({"shortcut", "https://example.com/", Native("s.url")}).status, 0);
         EXPECT_EQ(ReadBytes("s.url").rfind("[InternetShortcut]\r\nURL=https://example.com/\r\n", 0), 0u);

@@ -33,7 +33,8 @@ Table tableOf(const std::vector<CString>& paths) {
 
 std::string printable(const Table& table) {
     std::string out;
-    for (const auto& [key, text] : table) out += testsupport::Printable(key) + " => " + testsupport::Printable(text) + "\n";
+    for (const auto& [key, text] : table)
+        out += testsupport::Printable(key) + " => " + testsupport::Printable(text) + "\n";
     return out;
 }
 
@@ -88,7 +89,8 @@ TEST_F(CmdMessageTest, GetReadsFilesInOrder) {
 
 TEST_F(CmdMessageTest, DumpListsEntriesInKeyOrderEscaped) {
     WriteUtf16("m.txt",
-               u"b = \"2\"\r\nB = \"a\\\\b\\nc\\td\\re\"\"f\"\r\na = B\r\nA/**/M/**/K = \"m\"\r\n/**/;S = \"s\"\r\n= \"e\"\r\n");
+               u"b = \"2\"\r\nB = \"a\\\\b\\nc\\td\\re\"\"f\"\r\na = B\r\nA/**/M/**/K = \"m\"\r\n/**/;S = \"s\"\r\n= "
+               u"\"e\"\r\n");
     toolrun::Run run = RunIlanguage({"dump", Native("m.txt")});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,

@@ -32,8 +32,8 @@ TEST(CmdNameTest, CleanPrintsTheNameWithSpaces) {
 }
 
 TEST(CmdNameTest, BadUsageExitsWithTwo) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"name"}, {"name", "check"},
-                                                 {"name", "check", "a", "b"}, {"name", "tidy", "a"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"name"}, {"name", "check"}, {"name", "check", "a", "b"}, {"name", "tidy", "a"}}) {
         toolrun::Run run = RunIlanguage(args);
         EXPECT_EQ(run.status, 2) << args.size();
         EXPECT_EQ(run.out, "");

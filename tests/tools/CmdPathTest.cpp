@@ -111,4 +111,3 @@ TEST_F(CmdPathFontFileTest, WhatIsNotAWholeFontIsRefused) {
         EXPECT_NE(run.err.find("cannot open the font"), std::string::npos) << name << ": " << run.err;
     }
 }
-

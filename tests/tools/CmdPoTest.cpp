@@ -44,12 +44,13 @@ TEST_F(CmdPoTest, ExportThenImportGivesTheSameTable) {
 
     // Texts with every escape, a Windows path, a quote, a key that looks like
     // a comment and a reference line survive too.
-    WriteUtf16("base.txt", u"PATH = \"C:\\\\temp\\\\new\"\n"
-                           u"MIXED = \"tab\\there\\r\\nnext \"\"quoted\"\" \\\\\"\n"
-                           u"/**/;SEMI = \"semicolon\"\n"
-                           u"EMPTY = \"\"\n"
-                           u"REF = PATH\n"
-                           u"KO = \"한국어 😀\"\n");
+    WriteUtf16("base.txt",
+               u"PATH = \"C:\\\\temp\\\\new\"\n"
+               u"MIXED = \"tab\\there\\r\\nnext \"\"quoted\"\" \\\\\"\n"
+               u"/**/;SEMI = \"semicolon\"\n"
+               u"EMPTY = \"\"\n"
+               u"REF = PATH\n"
+               u"KO = \"한국어 😀\"\n");
     ASSERT_EQ(RunInto("self.po", {"export", "--po", Native("base.txt"), Native("base.txt")}).status, 0);
     std::string po = ReadBytes("self.po");
     EXPECT_NE(po.find("#. = PATH: takes that key's text\n"), std::string::npos) << po;
@@ -83,46 +84,48 @@ TEST_F(CmdPoTest, ExportWithoutATranslationLeavesTheTextsToTranslate) {
 }
 
 TEST_F(CmdPoTest, ImportLeavesOutWhatAMessageFileCannotHold) {
-    WriteBytes("in.po", "msgid \"\"\n"
-                        "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                        "\n"
-                        "msgctxt \"GOOD\"\n"                       // 4
-                        "msgid \"Good\"\n"
-                        "msgstr \"Gut \\\"so\\\" C:\\\\neu\"\n"
-                        "\n"
-                        "msgid \"No key\"\n"                        // 8
-                        "msgstr \"Kein Schlüssel\"\n"
-                        "\n"
-                        "msgctxt \"PLURAL\"\n"                     // 11
-                        "msgid \"one file\"\n"
-                        "msgid_plural \"%d files\"\n"
-                        "msgstr[0] \"eine Datei\"\n"
-                        "msgstr[1] \"%d Dateien\"\n"
-                        "\n"
-                        "#, fuzzy\n"
-                        "msgctxt \"FUZZY\"\n"                      // 18
-                        "msgid \"Fuzzy\"\n"
-                        "msgstr \"Unscharf\"\n"
-                        "\n"
-                        "msgctxt \"TODO\"\n"                       // 22
-                        "msgid \"Later\"\n"
-                        "msgstr \"\"\n"
-                        "\n"
-                        "msgctxt \"END\"\n"                        // 26
-                        "msgid \"End\"\n"
-                        "msgstr \"a\xEF\xBF\xBF" "b\"\n"
-                        "\n"
-                        "msgctxt \"A=B\"\n"                        // 30
-                        "msgid \"Split\"\n"
-                        "msgstr \"geteilt\"\n"
-                        "\n"
-                        "msgctxt \"A\"\n"                          // 34
-                        "msgid \"Shadowed by A=B\"\n"
-                        "msgstr \"nicht verdeckt\"\n"
-                        "\n"
-                        "msgctxt \"LINE\\nFEED\"\n"                // 38
-                        "msgid \"Line feed\"\n"
-                        "msgstr \"Zeilenumbruch\"\n");
+    WriteBytes("in.po",
+               "msgid \"\"\n"
+               "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+               "\n"
+               "msgctxt \"GOOD\"\n"  // 4
+               "msgid \"Good\"\n"
+               "msgstr \"Gut \\\"so\\\" C:\\\\neu\"\n"
+               "\n"
+               "msgid \"No key\"\n"  // 8
+               "msgstr \"Kein Schlüssel\"\n"
+               "\n"
+               "msgctxt \"PLURAL\"\n"  // 11
+               "msgid \"one file\"\n"
+               "msgid_plural \"%d files\"\n"
+               "msgstr[0] \"eine Datei\"\n"
+               "msgstr[1] \"%d Dateien\"\n"
+               "\n"
+               "#, fuzzy\n"
+               "msgctxt \"FUZZY\"\n"  // 18
+               "msgid \"Fuzzy\"\n"
+               "msgstr \"Unscharf\"\n"
+               "\n"
+               "msgctxt \"TODO\"\n"  // 22
+               "msgid \"Later\"\n"
+               "msgstr \"\"\n"
+               "\n"
+               "msgctxt \"END\"\n"  // 26
+               "msgid \"End\"\n"
+               "msgstr \"a\xEF\xBF\xBF"
+               "b\"\n"
+               "\n"
+               "msgctxt \"A=B\"\n"  // 30
+               "msgid \"Split\"\n"
+               "msgstr \"geteilt\"\n"
+               "\n"
+               "msgctxt \"A\"\n"  // 34
+               "msgid \"Shadowed by A=B\"\n"
+               "msgstr \"nicht verdeckt\"\n"
+               "\n"
+               "msgctxt \"LINE\\nFEED\"\n"  // 38
+               "msgid \"Line feed\"\n"
+               "msgstr \"Zeilenumbruch\"\n");
     CommandRun run = RunInto("out.txt", {"import", Native("in.po")});
     EXPECT_EQ(run.status, 1);
     const std::string po = Native("in.po");
@@ -140,7 +143,8 @@ TEST_F(CmdPoTest, ImportLeavesOutWhatAMessageFileCannotHold) {
 }
 
 TEST_F(CmdPoTest, ASyntaxErrorWritesNothing) {
-    WriteBytes("bad.po", "msgctxt \"K\"\nmsgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"L\"\nmsgid \"unterminated\nmsgstr \"x\"\n");
+    WriteBytes("bad.po",
+               "msgctxt \"K\"\nmsgid \"a\"\nmsgstr \"b\"\n\nmsgctxt \"L\"\nmsgid \"unterminated\nmsgstr \"x\"\n");
     CommandRun run = RunIlanguage({"import", Native("bad.po")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
@@ -160,12 +164,13 @@ TEST_F(CmdPoTest, ASyntaxErrorWritesNothing) {
 // reported at their line and left out: a NUL escape, bytes that are not
 // UTF-8 where the header names no charset.
 TEST_F(CmdPoTest, ImportLeavesOutWhatItCannotReadAsThePoSays) {
-    WriteBytes("cut.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CHARSET\\n\"\n\n"
-                         "msgctxt \"TEXT_NUL\"\nmsgid \"abc\"\nmsgstr \"abc\\0def\"\n\n"
-                         "msgctxt \"MENU_OPEN\\0_OLD\"\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n\n"
-                         "msgctxt \"LATIN1\"\nmsgid \"caf\"\nmsgstr \"caf\xE9\"\n\n"
-                         "msgctxt \"BACKSLASH_ZERO\"\nmsgid \"a\"\nmsgstr \"C:\\\\0dir\"\n\n"
-                         "msgctxt \"GOOD\"\nmsgid \"Good\"\nmsgstr \"Bon\"\n");
+    WriteBytes("cut.po",
+               "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CHARSET\\n\"\n\n"
+               "msgctxt \"TEXT_NUL\"\nmsgid \"abc\"\nmsgstr \"abc\\0def\"\n\n"
+               "msgctxt \"MENU_OPEN\\0_OLD\"\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n\n"
+               "msgctxt \"LATIN1\"\nmsgid \"caf\"\nmsgstr \"caf\xE9\"\n\n"
+               "msgctxt \"BACKSLASH_ZERO\"\nmsgid \"a\"\nmsgstr \"C:\\\\0dir\"\n\n"
+               "msgctxt \"GOOD\"\nmsgid \"Good\"\nmsgstr \"Bon\"\n");
     CommandRun run = RunInto("cut.txt", {"import", Native("cut.po")});
     EXPECT_EQ(run.status, 1) << run.err;
     // At the line of each entry's msgid, as every import finding.
@@ -182,8 +187,9 @@ TEST_F(CmdPoTest, ImportLeavesOutWhatItCannotReadAsThePoSays) {
 }
 
 TEST_F(CmdPoTest, ImportReadsEveryDomainAFifoNeverAndStandardInputForDash) {
-    WriteBytes("domains.po", "msgctxt \"FIRST\"\nmsgid \"One\"\nmsgstr \"Un\"\n\n"
-                             "domain \"other\"\n\nmsgctxt \"SECOND\"\nmsgid \"Two\"\nmsgstr \"Deux\"\n");
+    WriteBytes("domains.po",
+               "msgctxt \"FIRST\"\nmsgid \"One\"\nmsgstr \"Un\"\n\n"
+               "domain \"other\"\n\nmsgctxt \"SECOND\"\nmsgid \"Two\"\nmsgstr \"Deux\"\n");
     CommandRun run = RunInto("domains.txt", {"import", Native("domains.po")});
     EXPECT_EQ(run.status, 0) << run.err;
     std::string table = Dump("domains.txt");
@@ -192,14 +198,16 @@ TEST_F(CmdPoTest, ImportReadsEveryDomainAFifoNeverAndStandardInputForDash) {
     testsupport::MakeFifo(Native("fifo.po"));
     std::string fifo = Native("fifo.po");
     auto refused = std::make_shared<CommandRun>();
-    EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(20),
-                                            [fifo, refused] { *refused = RunIlanguage({"import", fifo}); }));
+    EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(20), [fifo, refused] {
+        *refused = RunIlanguage({"import", fifo});
+    }));
     EXPECT_EQ(refused->status, 1);
     EXPECT_NE(refused->err.find("special file"), std::string::npos) << refused->err;
 
-    testsupport::ProgramRun piped = testsupport::RunProgram(
-        {"sh", "-c", ILANGUAGE_BINARY_DIR "/tools/ilanguage import - < '" + Native("domains.po") + "' > '" +
-                         Native("piped.txt") + "'"});
+    testsupport::ProgramRun piped =
+        testsupport::RunProgram({"sh", "-c",
+                                 ILANGUAGE_BINARY_DIR "/tools/ilanguage import - < '" + Native("domains.po") + "' > '" +
+                                     Native("piped.txt") + "'"});
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(Dump("piped.txt"), table);
 }
@@ -213,10 +221,13 @@ TEST_F(CmdPoTest, ExportKeepsWhatGettextsToolsCheck) {
     CommandRun run = RunInto("ko.po", {"export", "--po", Native("base.txt"), Native("ko.txt")});
     EXPECT_EQ(run.status, 1) << "U+0004 was left out";
     EXPECT_NE(run.err.find("EOT: U+0004"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("GONE_EOT: U+0004"), std::string::npos) << "an obsolete entry is held to it too\n" << run.err;
+    EXPECT_NE(run.err.find("GONE_EOT: U+0004"), std::string::npos) << "an obsolete entry is held to it too\n"
+                                                                   << run.err;
     std::string po = ReadBytes("ko.po");
     EXPECT_NE(po.find("#: " + Native("base.txt") + ":1\n#, c-format\nmsgctxt \"FILES\""), std::string::npos) << po;
-    EXPECT_NE(po.find("#: " + Native("base.txt") + ":2\nmsgctxt \"PLAIN\""), std::string::npos) << "50% is no conversion\n" << po;
+    EXPECT_NE(po.find("#: " + Native("base.txt") + ":2\nmsgctxt \"PLAIN\""), std::string::npos)
+        << "50% is no conversion\n"
+        << po;
     EXPECT_NE(po.find("#~ msgctxt \"GONE\""), std::string::npos) << po;
     EXPECT_EQ(po.find("\x04"), std::string::npos);
     CommandRun msgfmt = testsupport::RunProgram({"msgfmt", "--check", "-o", "/dev/null", Native("ko.po")});

@@ -25,12 +25,13 @@ protected:
 };
 
 TEST_F(CmdPseudoTest, LettersAccentedTextsLongerAndBracketedTheRestKept) {
-    WriteUtf16("base.txt", u"OPEN = \"Open\"\n"
-                           u"SAVE = \"&Save\\tCtrl+S\"\n"
-                           u"FILES = \"%s files\"\n"
-                           u"TWO = \"{0} of %1\\nR&&D \\\\ \"\"x\"\"\"\n"
-                           u"ENDS = \"\\r\\nHi\\n\\n\"\n"
-                           u"AMP = \"Tom &\"\n");
+    WriteUtf16("base.txt",
+               u"OPEN = \"Open\"\n"
+               u"SAVE = \"&Save\\tCtrl+S\"\n"
+               u"FILES = \"%s files\"\n"
+               u"TWO = \"{0} of %1\\nR&&D \\\\ \"\"x\"\"\"\n"
+               u"ENDS = \"\\r\\nHi\\n\\n\"\n"
+               u"AMP = \"Tom &\"\n");
     CQelMSGParser pseudo;
     Pseudo("base.txt", pseudo);
     EXPECT_TRUE(SameText(u"[Óþéñ··]", pseudo.GetValue(u"OPEN")));

@@ -122,8 +122,10 @@ TEST(ReadmeSynopsisTest, EverySynopsisIsTheOneHelpGives) {
     int listed = 0;
     bool inBlock = false;
     for (const std::string& line : lines) {
-        if (line == "```sh") inBlock = true;
-        else if (line == "```" && inBlock) break;
+        if (line == "```sh")
+            inBlock = true;
+        else if (line == "```" && inBlock)
+            break;
         else if (inBlock && line != "ilanguage --help | --version") {
             ++listed;
             EXPECT_NE(std::find(synopses.begin(), synopses.end(), line), synopses.end()) << line;

@@ -91,8 +91,8 @@ struct Run {
 // stretch at that level or above is reversed).
 void orderVisually(std::vector<Run>& runs) {
     if (runs.empty()) return;
-    auto [lowest, highest] = std::minmax_element(runs.begin(), runs.end(),
-                                                 [](const Run& a, const Run& b) { return a.level < b.level; });
+    auto [lowest, highest] =
+        std::minmax_element(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.level < b.level; });
     FriBidiLevel lowestOdd = static_cast<FriBidiLevel>(lowest->level | 1);
     for (FriBidiLevel level = highest->level; level >= lowestOdd && level > 0; --level) {
         for (auto at = runs.begin(); at != runs.end();) {
@@ -124,8 +124,8 @@ struct TextDrawing::Parts {
     int pixels = 0;
     // The named font first, then those opened for characters it lacks.
     std::vector<std::unique_ptr<DrawingFace>> faces;
-    std::map<std::string, std::size_t> faceByFile;      // "file#index"
-    std::unordered_map<char32_t, std::size_t> fallback;  // a character the first face lacks: its face
+    std::map<std::string, std::size_t> faceByFile;                      // "file#index"
+    std::unordered_map<char32_t, std::size_t> fallback;                 // a character the first face lacks: its face
     std::map<std::pair<std::size_t, unsigned>, std::size_t> outlineOf;  // (face, glyph)
     std::vector<std::string> outlines;
 

@@ -127,8 +127,9 @@ struct CommandFont::Parts {
     bool Select(const FaceName& face, int pixels) {
         hdc = ::CreateCompatibleDC(nullptr);
         if (hdc == nullptr) return false;
-        font = ::CreateFontW(-pixels, 0, 0, 0, face.weight, face.italic, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.families.front().c_str());
+        font =
+            ::CreateFontW(-pixels, 0, 0, 0, face.weight, face.italic, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.families.front().c_str());
         if (font == nullptr) return false;
         before = ::SelectObject(hdc, font);
         wchar_t selected[LF_FACESIZE] = {};

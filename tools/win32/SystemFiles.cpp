@@ -133,8 +133,8 @@ NamedScratchFile::~NamedScratchFile() {
 
 bool IsRegularOrMissing(const std::string& native) {
     CString name = CString::FromNativeName(native);
-    HANDLE file = ::CreateFileW(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE file = ::CreateFileW(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return true;  // nothing there, or the library's to report
     BY_HANDLE_FILE_INFORMATION info{};
     bool regular = ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info) != FALSE &&
@@ -147,8 +147,8 @@ std::int64_t LastChangeTime(const std::string& native) {
     WIN32_FILE_ATTRIBUTE_DATA info{};
     if (::GetFileAttributesExW(CString::FromNativeName(native), GetFileExInfoStandard, &info) == FALSE) return 0;
     // 100 ns steps since 1601, to seconds since 1970.
-    std::uint64_t steps = static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 |
-                          info.ftLastWriteTime.dwLowDateTime;
+    std::uint64_t steps =
+        static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 | info.ftLastWriteTime.dwLowDateTime;
     return static_cast<std::int64_t>(steps / 10000000) - 11644473600LL;
 }
 

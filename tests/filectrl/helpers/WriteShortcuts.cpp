@@ -13,9 +13,8 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     CString folder(argv[1]);
-    bool link = CQelMSGFileCtrl::CreateShortcut(L"C:\\windows\\notepad.exe", folder + L"\\notepad.lnk",
-                                                L"The editor", L"/a readme.txt", L"C:\\windows\\notepad.exe",
-                                                0, 0, 1);
+    bool link = CQelMSGFileCtrl::CreateShortcut(L"C:\\windows\\notepad.exe", folder + L"\\notepad.lnk", L"The editor",
+                                                L"/a readme.txt", L"C:\\windows\\notepad.exe", 0, 0, 1);
     if (!link) std::fprintf(stderr, "CreateShortcut failed with error %lu\n", GetLastError());
     return link ? 0 : 1;
 }

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     CQelMSGFunction::LoadFile();
     CQelMSGFileCtrl path(AsWide(u"C:\\dir\\linked.txt"));
     std::printf("%s|%s|%s\n", CQelMSGFunction::GetValue(AsWide(u"MENU_FILE_OPEN")).ToUtf8().c_str(),
-                path.GetFileExt().ToUtf8().c_str(), qel::link::GetLanguageLib() == nullptr ? "no language object" : "language object known");
+                path.GetFileExt().ToUtf8().c_str(),
+                qel::link::GetLanguageLib() == nullptr ? "no language object" : "language object known");
     return 0;
 }

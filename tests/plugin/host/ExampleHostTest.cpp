@@ -36,7 +36,8 @@ TEST(ExampleHostTest, PrintsKoreanInTheCodePageOfItsLocale) {
     const std::string unregistered = "NO_SUCH_KEY : \xB9\xCC\xB5\xEE\xB7\xCF \xB9\xAE\xC0\xDA\xBF\xAD";
     std::string output = Host("ko_KR.EUC-KR");
     EXPECT_EQ(output.substr(0, kEnglish.size()), kEnglish);
-    EXPECT_NE(output.find("  NO_SUCH_KEY: " + unregistered + "\n" + kSwitched + "Korean:\n"
+    EXPECT_NE(output.find("  NO_SUCH_KEY: " + unregistered + "\n" + kSwitched +
+                          "Korean:\n"
                           "  MENU_FILE_OPEN: \xBF\xAD\xB1\xE2(&O)...\tCtrl+O\n"),
               std::string::npos)
         << output;
@@ -49,8 +50,8 @@ class ExampleHostLocaleTest : public testsupport::TempDirTest {};
 TEST_F(ExampleHostLocaleTest, ShowsTextsItCannotConvertAsSuch) {
     testsupport::ThreadLocale unknown = testsupport::LocaleWithUnknownCodeset(m_dir);
     ASSERT_LOCALE(unknown);
-    testsupport::ProgramRun run = testsupport::RunProgram({"env", "LOCPATH=" + m_dir.string(), "LC_ALL=qel_XX",
-                                                           EXAMPLE_HOST, ILANGUAGE_SOURCE_DIR "/examples/lang"});
+    testsupport::ProgramRun run = testsupport::RunProgram(
+        {"env", "LOCPATH=" + m_dir.string(), "LC_ALL=qel_XX", EXAMPLE_HOST, ILANGUAGE_SOURCE_DIR "/examples/lang"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("English:\n  (not convertible): (not convertible)\n"), std::string::npos) << run.out;
 }
