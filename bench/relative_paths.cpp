@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-static void BM_AbsoluteToRelative(benchmark::State& state) {
+namespace {
+
+void BM_AbsoluteToRelative(benchmark::State& state) {
     CString reference(u"C:\\Users\\me\\Documents\\Projects\\ilanguage\\lang\\ko.txt");
     CString target(u"C:\\Users\\me\\Documents\\Shared\\fonts\\NanumGothic.ttf");
     CString result;
@@ -12,9 +14,14 @@ static void BM_AbsoluteToRelative(benchmark::State& state) {
         benchmark::DoNotOptimize(CQelMSGFileCtrl::GetAbsoluteToRelativePath(reference, target, result));
     }
 }
+
+}  // namespace
+
 BENCHMARK(BM_AbsoluteToRelative);
 
-static void BM_RelativeToAbsolute(benchmark::State& state) {
+namespace {
+
+void BM_RelativeToAbsolute(benchmark::State& state) {
     CString reference(u"C:\\Users\\me\\Documents\\Projects\\ilanguage\\lang\\ko.txt");
     CString path(u"..\\..\\Shared\\.\\fonts\\NanumGothic.ttf");
     CString result;
@@ -22,12 +29,20 @@ static void BM_RelativeToAbsolute(benchmark::State& state) {
         benchmark::DoNotOptimize(CQelMSGFileCtrl::GetRelativeToAbsolutePath(reference, path, result));
     }
 }
+
+}  // namespace
+
 BENCHMARK(BM_RelativeToAbsolute);
 
-static void BM_GetValidFileName(benchmark::State& state) {
+namespace {
+
+void BM_GetValidFileName(benchmark::State& state) {
     const WCHAR* name = u"Quarterly report: 2026/Q4 <draft> \"final?\".txt";
     for (auto _ : state) benchmark::DoNotOptimize(CQelMSGFileCtrl::GetValidFileName(name));
 }
+
+}  // namespace
+
 BENCHMARK(BM_GetValidFileName);
 
 BENCHMARK_MAIN();

@@ -30,11 +30,13 @@ int lengthOf(const WCHAR* text) {
 
 }  // namespace
 
-static CString::Header* emptyHeader() noexcept { return &g_emptyStorage.header; }
+namespace {
 
-static WCHAR* dataOf(CString::Header* h) noexcept { return reinterpret_cast<WCHAR*>(h + 1); }
+CString::Header* emptyHeader() noexcept { return &g_emptyStorage.header; }
 
-static CString::Header* allocate(int capacity) {
+WCHAR* dataOf(CString::Header* h) noexcept { return reinterpret_cast<WCHAR*>(h + 1); }
+
+CString::Header* allocate(int capacity) {
     if (capacity < 0 || capacity > kMaxLength) AfxThrowMemoryException();
     // operator new, as every allocation of the library, so that a replacement of it sees them all.
     void* block = ::operator new(sizeof(CString::Header) + sizeof(WCHAR) * (static_cast<std::size_t>(capacity) + 1),
@@ -48,13 +50,17 @@ static CString::Header* allocate(int capacity) {
     return h;
 }
 
+}  // namespace
+
 // While a buffer is out, the count is this: the buffer has one owner and
 // is never shared.
 constexpr int kBufferOut = -1;
 
-static bool isOut(const CString::Header* h) noexcept { return h->refs.load(std::memory_order_relaxed) == kBufferOut; }
+namespace {
 
-static void release(CString::Header* h) noexcept {
+bool isOut(const CString::Header* h) noexcept { return h->refs.load(std::memory_order_relaxed) == kBufferOut; }
+
+void release(CString::Header* h) noexcept {
     if (h == emptyHeader()) return;
     if (isOut(h) || h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         h->~Header();
@@ -62,9 +68,11 @@ static void release(CString::Header* h) noexcept {
     }
 }
 
-static void retain(CString::Header* h) noexcept {
+void retain(CString::Header* h) noexcept {
     if (h != emptyHeader()) h->refs.fetch_add(1, std::memory_order_relaxed);
 }
+
+}  // namespace
 
 CString::CString() noexcept : m_pData(dataOf(emptyHeader())) {}
 
@@ -304,11 +312,15 @@ bool CString::isListedWhiteSpace(WCHAR ch) noexcept {
     }
 }
 
+namespace {
+
 // Assigns only when something was taken off, so an untrimmed text keeps its buffer.
-static CString& keepTrimmed(CString& text, std::u16string_view trimmed) {
+CString& keepTrimmed(CString& text, std::u16string_view trimmed) {
     if (trimmed.size() != static_cast<std::size_t>(text.GetLength())) text = CString(trimmed);
     return text;
 }
+
+}  // namespace
 
 CString& CString::Trim() { return keepTrimmed(*this, TrimmedView(View())); }
 CString& CString::TrimLeft() { return keepTrimmed(*this, TrimmedView(View(), true, false)); }

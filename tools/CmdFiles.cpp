@@ -12,14 +12,16 @@
 
 namespace ilanguage {
 
-static int runCopy(const Invocation& invocation) {
+namespace {
+
+int runCopy(const Invocation& invocation) {
     const std::string& source = invocation.operands[0];
     const std::string& destination = invocation.operands[1];
     if (CQelMSGFileCtrl::CopyFileW(Argument(source), Argument(destination))) return 0;
     return Fail(invocation, "cannot copy " + source + " to " + destination + ": " + CopyReason(GetLastError()));
 }
 
-static std::string shortcutReason(DWORD code) {
+std::string shortcutReason(DWORD code) {
     switch (code) {
         case ERROR_NOT_SUPPORTED: return "LINK must end in .lnk or .url";
         case ERROR_CALL_NOT_IMPLEMENTED: return "the system's shell cannot write this kind of shortcut";
@@ -34,7 +36,7 @@ static std::string shortcutReason(DWORD code) {
 }
 
 // --icon FILE,INDEX: the index is the number after the last comma.
-static bool splitIcon(const std::string& text, std::string& file, int& index) {
+bool splitIcon(const std::string& text, std::string& file, int& index) {
     std::string::size_type comma = text.rfind(',');
     if (comma == std::string::npos || comma == 0) return false;
     std::optional<long long> number = ParseNumber(text.substr(comma + 1));
@@ -44,7 +46,7 @@ static bool splitIcon(const std::string& text, std::string& file, int& index) {
     return true;
 }
 
-static int runShortcut(const Invocation& invocation) {
+int runShortcut(const Invocation& invocation) {
     // The texts of a .url are written in the user's code page.
     std::setlocale(LC_ALL, "");
     std::string iconFile;
@@ -69,7 +71,7 @@ static int runShortcut(const Invocation& invocation) {
     return Fail(invocation, "cannot write " + link + ": " + shortcutReason(GetLastError()));
 }
 
-static int runFolders(const Invocation& invocation) {
+int runFolders(const Invocation& invocation) {
     const std::string& given = invocation.operands[0];
     CString folder = Argument(given);
     CFileStatus status;
@@ -93,11 +95,13 @@ static int runFolders(const Invocation& invocation) {
     return 0;
 }
 
-static int runMkdir(const Invocation& invocation) {
+int runMkdir(const Invocation& invocation) {
     const std::string& folder = invocation.operands[0];
     if (CQelMSGFileCtrl::MakeDirectory(Argument(folder))) return 0;
     return Fail(invocation, "cannot create '" + folder + "': " + ReasonFor(GetLastError()));
 }
+
+}  // namespace
 
 void AddFileCommands(std::vector<Command>& commands) {
     commands.push_back({"copy",

@@ -14,10 +14,12 @@
 
 namespace ilanguage {
 
+namespace {
+
 // Loading skips a file it cannot read without a word, so a mistyped name
 // would look like a file without the keys; the command names it, says why,
 // and fails.
-static bool allReadable(const Invocation& invocation, std::size_t count) {
+bool allReadable(const Invocation& invocation, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& file = invocation.operands[i];
         TEXT_ENCODING encoding = TEXT_ENCODING_NONE;
@@ -37,8 +39,8 @@ static bool allReadable(const Invocation& invocation, std::size_t count) {
 // Whether a file defines key. An absent key's text is the marked key (as an
 // empty table gives it), which a file may also define word for word: only
 // then are the keys listed, from a table of the command's own, and searched.
-static bool isDefined(const Invocation& invocation, CQelMSGParser& empty, const CString& key, const CString& text,
-                      std::unique_ptr<CStringArray>& keys) {
+bool isDefined(const Invocation& invocation, CQelMSGParser& empty, const CString& key, const CString& text,
+               std::unique_ptr<CStringArray>& keys) {
     if (text != empty.GetValue(key)) return true;
     if (!keys) {
         CQelMSGParser parser;
@@ -62,7 +64,7 @@ static bool isDefined(const Invocation& invocation, CQelMSGParser& empty, const 
 }
 
 // Through the process-wide table, as a host looks texts up.
-static int runGet(const Invocation& invocation) {
+int runGet(const Invocation& invocation) {
     if (!invocation.HasSeparator()) return Usage(invocation, "expects FILE... -- KEY...");
     std::size_t files = invocation.beforeSeparator;
     if (files == 0) return Usage(invocation, "no message file given");
@@ -90,7 +92,7 @@ static int runGet(const Invocation& invocation) {
     return 0;
 }
 
-static int runDump(const Invocation& invocation) {
+int runDump(const Invocation& invocation) {
     if (!allReadable(invocation, invocation.operands.size())) return 1;
     CQelMSGParser parser;
     for (const std::string& file : invocation.operands) parser.AddPath(FileArgument(file));
@@ -102,6 +104,8 @@ static int runDump(const Invocation& invocation) {
     }
     return 0;
 }
+
+}  // namespace
 
 void AddMessageCommands(std::vector<Command>& commands) {
     commands.push_back(

@@ -6,7 +6,9 @@
 
 namespace ilanguage {
 
-static int runCheck(const Invocation& invocation) {
+namespace {
+
+int runCheck(const Invocation& invocation) {
     CString name = Argument(invocation.operands[0]);
     bool valid = CQelMSGFileCtrl::ValidateFileName(name);
     if (invocation.Has("--json")) {
@@ -20,10 +22,12 @@ static int runCheck(const Invocation& invocation) {
     return valid ? 0 : 1;
 }
 
-static int runClean(const Invocation& invocation) {
+int runClean(const Invocation& invocation) {
     PrintLine(NativeName(CQelMSGFileCtrl::GetValidFileName(Argument(invocation.operands[0]))));
     return 0;
 }
+
+}  // namespace
 
 void AddNameCommands(std::vector<Command>& commands) {
     commands.push_back({"name check",

@@ -12,7 +12,9 @@
 
 namespace ilanguage {
 
-static int runSplit(const Invocation& invocation) {
+namespace {
+
+int runSplit(const Invocation& invocation) {
     CQelMSGFileCtrl path(Argument(invocation.operands[0]));
     const std::pair<const char*, CString> pieces[] = {
         {"folder", path.GetFilePath()},          {"name", path.GetFileName()},
@@ -33,9 +35,13 @@ static int runSplit(const Invocation& invocation) {
     return 0;
 }
 
+}  // namespace
+
 constexpr int kDefaultPixelSize = 12;
 
-static int abbreviateToWidth(const Invocation& invocation, CQelMSGFileCtrl& path) {
+namespace {
+
+int abbreviateToWidth(const Invocation& invocation, CQelMSGFileCtrl& path) {
     int pixelSize = invocation.Has("--size") ? static_cast<int>(invocation.Number("--size")) : kDefaultPixelSize;
     bool byDefault = !invocation.Has("--font");
     std::unique_ptr<CommandFont> font = CommandFont::Open(byDefault ? "" : invocation.Text("--font"), pixelSize, false);
@@ -49,7 +55,7 @@ static int abbreviateToWidth(const Invocation& invocation, CQelMSGFileCtrl& path
     return 0;
 }
 
-static int runAbbrev(const Invocation& invocation) {
+int runAbbrev(const Invocation& invocation) {
     bool byWidth = invocation.Has("--width");
     if (byWidth == invocation.Has("--max")) return Usage(invocation, "expects either --max N or --width PIXELS");
     if (!byWidth && (invocation.Has("--font") || invocation.Has("--size")))
@@ -59,6 +65,8 @@ static int runAbbrev(const Invocation& invocation) {
     PrintLine(NativeName(path.GetAbbPathNameExt(static_cast<int>(invocation.Number("--max")))));
     return 0;
 }
+
+}  // namespace
 
 void AddPathCommands(std::vector<Command>& commands) {
     commands.push_back({"path split",

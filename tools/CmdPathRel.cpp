@@ -8,7 +8,9 @@ namespace ilanguage {
 
 using Conversion = bool (*)(CString, CString, CString&);
 
-static int convert(const Invocation& invocation, Conversion conversion, const char* failure) {
+namespace {
+
+int convert(const Invocation& invocation, Conversion conversion, const char* failure) {
     CString reference = Argument(invocation.operands[0]);
     CString path = Argument(invocation.operands[1]);
     CString result;
@@ -28,15 +30,17 @@ static int convert(const Invocation& invocation, Conversion conversion, const ch
     return converted ? 0 : Fail(invocation, failure);
 }
 
-static int runRel(const Invocation& invocation) {
+int runRel(const Invocation& invocation) {
     return convert(invocation, &CQelMSGFileCtrl::GetAbsoluteToRelativePath,
                    "no relative path (another drive or share, or longer than 259 characters)");
 }
 
-static int runAbs(const Invocation& invocation) {
+int runAbs(const Invocation& invocation) {
     return convert(invocation, &CQelMSGFileCtrl::GetRelativeToAbsolutePath,
                    "the joined path is longer than 259 characters");
 }
+
+}  // namespace
 
 void AddPathRelCommands(std::vector<Command>& commands) {
     commands.push_back(

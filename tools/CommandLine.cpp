@@ -45,19 +45,21 @@ int Fail(const Invocation& invocation, const std::string& message) {
     return 1;
 }
 
-static int usageError(const std::string& message) {
+namespace {
+
+int usageError(const std::string& message) {
     std::fprintf(stderr, "ilanguage: %s (see ilanguage --help)\n", message.c_str());
     return 2;
 }
 
-static std::vector<Command> sortedCommands() {
+std::vector<Command> sortedCommands() {
     std::vector<Command> commands = Commands();
     std::sort(commands.begin(), commands.end(),
               [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
     return commands;
 }
 
-static std::string synopsis(const Command& command) {
+std::string synopsis(const Command& command) {
     std::string line = std::string("ilanguage ") + command.name;
     // Options the command cannot do without come first, as in its examples.
     for (const Option& option : command.options) {
@@ -75,17 +77,21 @@ static std::string synopsis(const Command& command) {
     return line;
 }
 
-static std::string rangeOf(const Option& option) {
+std::string rangeOf(const Option& option) {
     return "from " + std::to_string(option.min) + " to " + std::to_string(option.max);
 }
+
+}  // namespace
 
 // Help fits a terminal of 80 columns.
 constexpr std::size_t kHelpWidth = 80;
 
+namespace {
+
 // text broken at blanks into lines of at most kHelpWidth columns, the first
 // after first, the others after rest; a word too long for a line keeps one
 // of its own.
-static void printWrapped(const std::string& first, const std::string& rest, const std::string& text) {
+void printWrapped(const std::string& first, const std::string& rest, const std::string& text) {
     std::string line = first;
     bool empty = true;
     std::size_t at = 0;
@@ -107,7 +113,7 @@ static void printWrapped(const std::string& first, const std::string& rest, cons
     PrintLine(line);
 }
 
-static void printCommandHelp(const Command& command) {
+void printCommandHelp(const Command& command) {
     printWrapped("usage: ", "         ", synopsis(command));
     PrintLine("");
     printWrapped("", "", command.help);
@@ -125,7 +131,7 @@ static void printCommandHelp(const Command& command) {
 }
 
 // The commands whose names start with the given words (a group such as "path").
-static std::vector<Command> commandsUnder(const std::string& group) {
+std::vector<Command> commandsUnder(const std::string& group) {
     std::vector<Command> found;
     for (const Command& command : sortedCommands()) {
         std::string name = command.name;
@@ -134,7 +140,7 @@ static std::vector<Command> commandsUnder(const std::string& group) {
     return found;
 }
 
-static void printListHelp(const std::string& group) {
+void printListHelp(const std::string& group) {
     PrintLine("usage: ilanguage " + (group.empty() ? std::string("COMMAND") : group + " SUB-COMMAND") +
               " [OPTIONS] [OPERANDS]");
     if (group.empty()) PrintLine("       ilanguage --help | --version");
@@ -150,6 +156,8 @@ static void printListHelp(const std::string& group) {
                  "operation fails, 2 for bad usage.");
 }
 
+}  // namespace
+
 std::optional<long long> ParseNumber(const std::string& text) {
     if (text.empty()) return std::nullopt;
     bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
@@ -163,7 +171,9 @@ std::optional<long long> ParseNumber(const std::string& text) {
     return value;
 }
 
-static const Option* findOption(const Command& command, std::string_view name) {
+namespace {
+
+const Option* findOption(const Command& command, std::string_view name) {
     for (const Option& option : command.options) {
         if (name == option.name) return &option;
     }
@@ -171,7 +181,7 @@ static const Option* findOption(const Command& command, std::string_view name) {
 }
 
 // Stores one option's value; a usage message, or nothing when it is good.
-static std::optional<std::string> takeOption(const Option& option, const std::string& value, Invocation& invocation) {
+std::optional<std::string> takeOption(const Option& option, const std::string& value, Invocation& invocation) {
     if (invocation.Has(option.name)) return std::string("option ") + option.name + " given twice";
     if (option.numeric) {
         std::optional<long long> number = ParseNumber(value);
@@ -183,10 +193,14 @@ static std::optional<std::string> takeOption(const Option& option, const std::st
     return std::nullopt;
 }
 
+}  // namespace
+
 enum class Parsed { Run, Help, Bad };
 
+namespace {
+
 // Options may stand before, between or after the operands; "--" ends them.
-static Parsed parse(const Command& command, const std::vector<std::string>& args, Invocation& invocation) {
+Parsed parse(const Command& command, const std::vector<std::string>& args, Invocation& invocation) {
     invocation.command = &command;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -241,7 +255,7 @@ static Parsed parse(const Command& command, const std::vector<std::string>& args
 
 // The command named by the first words of args, the longest name first; how
 // many words its name took goes to words.
-static const Command* findCommand(const std::vector<std::string>& args, std::size_t& words) {
+const Command* findCommand(const std::vector<std::string>& args, std::size_t& words) {
     const Command* best = nullptr;
     for (const Command& command : Commands()) {
         std::string name = command.name;
@@ -257,7 +271,7 @@ static const Command* findCommand(const std::vector<std::string>& args, std::siz
     return best;
 }
 
-static int dispatch(const std::vector<std::string>& args) {
+int dispatch(const std::vector<std::string>& args) {
     if (args.empty()) return usageError("missing command");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printListHelp("");
@@ -287,6 +301,8 @@ static int dispatch(const std::vector<std::string>& args) {
     }
     return command->run(invocation);
 }
+
+}  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args) {
     StartOutput();

@@ -29,23 +29,25 @@ std::u16string EntryLine(std::u16string_view key, std::u16string_view text) {
     return ReadsBackAs(marked, key, text) ? marked : line;
 }
 
-static bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+namespace {
 
-static bool isAlphanumeric(char16_t c) {
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+bool isAlphanumeric(char16_t c) {
     return isDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c >= 0x80;
 }
 
 // The length of a placeholder at text[i] ('%' or '{'), or 0 for none.
 // Whether text[at] starts the Windows runtime's I64 or I32 size prefix,
 // rather than glibc's I flag.
-static bool isSizeI(std::u16string_view text, std::size_t at) {
+bool isSizeI(std::u16string_view text, std::size_t at) {
     return text.substr(at, 3) == u"I64" || text.substr(at, 3) == u"I32";
 }
 
 // The conversions, flags and size prefixes are those the common C libraries
 // take: C's, glibc's ' and I flags (grouping, the locale's digits), and the
 // Windows runtime's I, I32, I64 and w prefixes and S and C conversions.
-static std::size_t placeholderAt(std::u16string_view text, std::size_t i) {
+std::size_t placeholderAt(std::u16string_view text, std::size_t i) {
     static constexpr std::u16string_view kFlags = u"-+ #0'I";
     static constexpr std::u16string_view kLengths = u"hlLqjztw";
     static constexpr std::u16string_view kConversions = u"diouxXeEfFgGaAcspnSC";
@@ -106,7 +108,7 @@ static std::size_t placeholderAt(std::u16string_view text, std::size_t i) {
 
 // Calls found(start, length) for each placeholder at or after from, in order.
 template <class Found>
-static void forEachPlaceholder(std::u16string_view text, std::size_t from, Found found) {
+void forEachPlaceholder(std::u16string_view text, std::size_t from, Found found) {
     for (std::size_t i = from; i < text.size(); ++i) {
         if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] == u'%') {
             ++i;  // a percent sign
@@ -120,6 +122,8 @@ static void forEachPlaceholder(std::u16string_view text, std::size_t from, Found
     }
 }
 
+}  // namespace
+
 std::vector<Span> PlaceholderSpans(std::u16string_view text) {
     std::vector<Span> found;
     std::size_t from = std::min(text.find(u'%'), text.find(u'{'));
@@ -129,10 +133,14 @@ std::vector<Span> PlaceholderSpans(std::u16string_view text) {
 
 using qelmsg::kEscapedUnits;
 
+namespace {
+
 // An & before a blank is an ampersand in a sentence ("Tom & Jerry"), not a marker.
-static bool marksAccelerator(char16_t next, char16_t marker = u'&') {
+bool marksAccelerator(char16_t next, char16_t marker = u'&') {
     return next != marker && next != u' ' && next != u'\t' && next != u'\n';
 }
+
+}  // namespace
 
 int AcceleratorCount(std::u16string_view text, char16_t marker) {
     int count = 0;
@@ -269,20 +277,24 @@ std::u16string AcceleratorLetters(std::u16string_view text, char16_t marker) {
     return letters;
 }
 
+namespace {
+
 // Before the shortcut part, when there is one.
-static std::u16string_view labelPart(std::u16string_view text) {
+std::u16string_view labelPart(std::u16string_view text) {
     return ShortcutPart(text).empty() ? text : text.substr(0, ShortcutTab(text));
 }
 
 // Calls drawn(unit) for each unit a menu draws of label: an & marker goes,
 // && draws one &.
 template <class Drawn>
-static void forEachDrawn(std::u16string_view label, Drawn drawn) {
+void forEachDrawn(std::u16string_view label, Drawn drawn) {
     for (std::size_t i = 0; i < label.size(); ++i) {
         if (label[i] == u'&' && i + 1 < label.size()) ++i;
         drawn(label[i]);
     }
 }
+
+}  // namespace
 
 std::u16string MenuLabel(std::u16string_view text) {
     std::u16string label;
@@ -324,15 +336,19 @@ bool IsStrftimeFormat(std::u16string_view text) {
     return any && strftimeAlone;
 }
 
+namespace {
+
 // A size prefix as the type it reads, one spelling for each: q and the
 // Windows runtime's I64 are ll, its w is l; its I32, and I (size_t there,
 // glibc's locale-digit flag here), change nothing a translation may change.
-static std::u16string sizeOf(std::u16string_view prefix) {
+std::u16string sizeOf(std::u16string_view prefix) {
     if (prefix == u"q" || prefix == u"I64") return u"ll";
     if (prefix == u"w") return u"l";
     if (prefix == u"I32" || prefix == u"I") return u"";
     return std::u16string(prefix);
 }
+
+}  // namespace
 
 std::vector<PrintfArgument> PrintfArguments(std::u16string_view text) {
     std::vector<PrintfArgument> arguments;

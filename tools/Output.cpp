@@ -11,8 +11,12 @@
 
 namespace ilanguage {
 
-static bool g_stdoutWasClosed = false;
-static bool g_printed = false;
+namespace {
+
+bool g_stdoutWasClosed = false;
+bool g_printed = false;
+
+}  // namespace
 
 void Print(std::string_view text) {
     if (text.empty()) return;

@@ -38,12 +38,16 @@ bool CDC::SetScale(LONG deviceUnits, LONG logicalUnits) {
     return true;
 }
 
-static LONG scaled(LONG value, LONG numerator, LONG denominator) {
+namespace {
+
+LONG scaled(LONG value, LONG numerator, LONG denominator) {
     std::int64_t product = static_cast<std::int64_t>(value) * numerator;
     std::int64_t half = denominator / 2;
     std::int64_t rounded = product >= 0 ? (product + half) / denominator : (product - half) / denominator;
     return qelsys::SaturatedLong(rounded);
 }
+
+}  // namespace
 
 void CDC::LPtoDP(SIZE* size) const {
     size->cx = scaled(size->cx, m_nDeviceUnits, m_nLogicalUnits);

@@ -5,7 +5,9 @@
 #include "SystemCalls.h"
 #include "SystemError.h"
 
-static bool isHiddenName(const std::string& native) {
+namespace {
+
+bool isHiddenName(const std::string& native) {
     std::string::size_type end = native.find_last_not_of('/');
     if (end == std::string::npos) return false;
     std::string::size_type slash = native.rfind('/', end);
@@ -13,6 +15,8 @@ static bool isHiddenName(const std::string& native) {
     std::string name = native.substr(first, end - first + 1);
     return name.size() > 1 && name[0] == '.' && name != "..";
 }
+
+}  // namespace
 
 bool CFile::GetStatus(const WCHAR* path, CFileStatus& status) {
     std::string native = qelsys::ToNativePath(path);

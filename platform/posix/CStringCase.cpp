@@ -9,17 +9,23 @@
 #include <cwchar>
 #include <string>
 
+namespace {
+
 // Unicode's simple lower-case mapping (utf8proc), independent of the process
 // locale; ASCII without a call.
-static char32_t foldCase(char32_t ch) noexcept {
+char32_t foldCase(char32_t ch) noexcept {
     if (ch < 0x80) return (ch >= U'A' && ch <= U'Z') ? ch + 32 : ch;
     return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(ch)));
 }
 
+}  // namespace
+
 WCHAR CString::foldBeyondAscii(WCHAR ch) noexcept { return static_cast<WCHAR>(foldCase(ch)); }
 
+namespace {
+
 // Whole code points, lower-cased, for the C library's collation.
-static std::wstring toFoldedWide(std::u16string_view text) {
+std::wstring toFoldedWide(std::u16string_view text) {
     std::wstring out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -32,6 +38,8 @@ static std::wstring toFoldedWide(std::u16string_view text) {
     }
     return out;
 }
+
+}  // namespace
 
 int CString::CollateNoCase(const WCHAR* text) const {
     std::wstring a = toFoldedWide(View());

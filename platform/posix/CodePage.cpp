@@ -21,7 +21,7 @@ thread_local DWORD t_lastError = ERROR_SUCCESS;
 constexpr const char* kWideCodeset = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr char16_t kReplacement = 0xFFFD;
 
-const char* ThreadCodeset() {
+const char* threadCodeset() {
     locale_t current = uselocale(static_cast<locale_t>(nullptr));
     return current == LC_GLOBAL_LOCALE ? nl_langinfo(CODESET) : nl_langinfo_l(CODESET, current);
 }
@@ -67,7 +67,7 @@ thread_local CachedConverter t_toNarrow(false);
 // Converts the whole input into out; calls skip(in, inLeft, out) at each
 // sequence the codeset rejects, which steps past it and writes its substitute.
 template <class Skip>
-void Run(iconv_t cd, const char* input, std::size_t inLeft, std::string& out, Skip skip) {
+void run(iconv_t cd, const char* input, std::size_t inLeft, std::string& out, Skip skip) {
     char* in = const_cast<char*>(input);
     std::size_t used = 0;
     out.resize(inLeft * 2 + 16);
@@ -117,24 +117,24 @@ thread_local std::string Scratch::t_scratch;
 // glibc's converters into a codeset that lacks them drop the language tag
 // characters (U+E0000 to U+E007F) instead of refusing them. The index of the
 // next one in text[from, units), as its surrogate pair, or units.
-std::size_t NextTagCharacter(const WCHAR* text, std::size_t from, std::size_t units) {
+std::size_t nextTagCharacter(const WCHAR* text, std::size_t from, std::size_t units) {
     for (std::size_t i = from; i + 1 < units; ++i) {
         if (text[i] == 0xDB40 && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDC7F) return i;
     }
     return units;
 }
 
-int Fail(DWORD error) {
+int fail(DWORD error) {
     t_lastError = error;
     return 0;
 }
 
 // Copies the converted text out, or only counts it.
 template <class Unit>
-int Deliver(const Unit* converted, std::size_t count, Unit* target, int capacity) {
-    if (count > static_cast<std::size_t>(INT_MAX)) return Fail(ERROR_ARITHMETIC_OVERFLOW);
+int deliver(const Unit* converted, std::size_t count, Unit* target, int capacity) {
+    if (count > static_cast<std::size_t>(INT_MAX)) return fail(ERROR_ARITHMETIC_OVERFLOW);
     if (capacity == 0) return static_cast<int>(count);
-    if (count > static_cast<std::size_t>(capacity)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    if (count > static_cast<std::size_t>(capacity)) return fail(ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(target, converted, count * sizeof(Unit));
     return static_cast<int>(count);
 }
@@ -147,44 +147,44 @@ void SetLastError(DWORD error) noexcept { t_lastError = error; }
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int cbMultiByte, WCHAR* wide,
                         int cchWideChar) noexcept {
-    if (flags != 0) return Fail(ERROR_INVALID_FLAGS);
+    if (flags != 0) return fail(ERROR_INVALID_FLAGS);
     if (codePage != CP_THREAD_ACP || text == nullptr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
         (cchWideChar > 0 && wide == nullptr))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return fail(ERROR_INVALID_PARAMETER);
     std::size_t bytes = cbMultiByte == -1 ? std::strlen(text) + 1 : static_cast<std::size_t>(cbMultiByte);
     try {
-        iconv_t cd = t_toWide.For(ThreadCodeset());
-        if (cd == kNoDescriptor) return Fail(ERROR_INVALID_PARAMETER);
+        iconv_t cd = t_toWide.For(threadCodeset());
+        if (cd == kNoDescriptor) return fail(ERROR_INVALID_PARAMETER);
         Scratch scratch;
         std::string& out = scratch.Text();
-        Run(cd, text, bytes, out, [](char*& in, std::size_t& inLeft, std::string& to) {
+        run(cd, text, bytes, out, [](char*& in, std::size_t& inLeft, std::string& to) {
             to.append(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement);
             ++in;
             --inLeft;
         });
-        return Deliver(reinterpret_cast<const WCHAR*>(out.data()), out.size() / sizeof(WCHAR), wide, cchWideChar);
+        return deliver(reinterpret_cast<const WCHAR*>(out.data()), out.size() / sizeof(WCHAR), wide, cchWideChar);
     } catch (const std::bad_alloc&) {
-        return Fail(ERROR_OUTOFMEMORY);
+        return fail(ERROR_OUTOFMEMORY);
     }
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWideChar, char* narrow, int cbMultiByte,
                         const char* defaultChar, BOOL* usedDefaultChar) noexcept {
-    if (flags != 0) return Fail(ERROR_INVALID_FLAGS);
+    if (flags != 0) return fail(ERROR_INVALID_FLAGS);
     if (codePage != CP_THREAD_ACP || text == nullptr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
         (cbMultiByte > 0 && narrow == nullptr))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return fail(ERROR_INVALID_PARAMETER);
     std::size_t units =
         cchWideChar == -1 ? std::char_traits<WCHAR>::length(text) + 1 : static_cast<std::size_t>(cchWideChar);
     char substitute = defaultChar != nullptr ? *defaultChar : '?';
     try {
-        iconv_t cd = t_toNarrow.For(ThreadCodeset());
-        if (cd == kNoDescriptor) return Fail(ERROR_INVALID_PARAMETER);
+        iconv_t cd = t_toNarrow.For(threadCodeset());
+        if (cd == kNoDescriptor) return fail(ERROR_INVALID_PARAMETER);
         Scratch scratch;
         std::string& out = scratch.Text();
         bool used = false;
         auto convert = [&](const WCHAR* from, std::size_t count, std::string& into) {
-            Run(cd, reinterpret_cast<const char*>(from), count * sizeof(WCHAR), into,
+            run(cd, reinterpret_cast<const char*>(from), count * sizeof(WCHAR), into,
                 [&](char*& in, std::size_t& inLeft, std::string& to) {
                     // A character is one unit, or a surrogate pair.
                     char16_t pair[2] = {};
@@ -196,14 +196,14 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWi
                     inLeft -= step;
                 });
         };
-        std::size_t tag = NextTagCharacter(text, 0, units);
+        std::size_t tag = nextTagCharacter(text, 0, units);
         if (tag == units) {
             convert(text, units, out);
         } else {
             // Each tag character alone, so that one the converter drops is substituted.
             out.clear();
             std::string piece;
-            for (std::size_t at = 0; at < units; tag = NextTagCharacter(text, at, units)) {
+            for (std::size_t at = 0; at < units; tag = nextTagCharacter(text, at, units)) {
                 convert(text + at, tag - at, piece);
                 out += piece;
                 if (tag == units) break;
@@ -218,8 +218,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int cchWi
             }
         }
         if (usedDefaultChar != nullptr) *usedDefaultChar = used ? TRUE : FALSE;
-        return Deliver(out.data(), out.size(), narrow, cbMultiByte);
+        return deliver(out.data(), out.size(), narrow, cbMultiByte);
     } catch (const std::bad_alloc&) {
-        return Fail(ERROR_OUTOFMEMORY);
+        return fail(ERROR_OUTOFMEMORY);
     }
 }

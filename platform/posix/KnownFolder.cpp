@@ -16,25 +16,25 @@ namespace {
 constexpr std::string_view kDocumentsKey = "XDG_DOCUMENTS_DIR";
 
 // An environment variable that holds an absolute path.
-std::optional<std::string> AbsoluteFromEnvironment(const char* name) {
+std::optional<std::string> absoluteFromEnvironment(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || value[0] != '/') return std::nullopt;
     return std::string(value);
 }
 
-std::string_view SkipBlanks(std::string_view text) {
+std::string_view skipBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     return text;
 }
 
 // The folder one line of user-dirs.dirs gives for the documents, as in
 // XDG_DOCUMENTS_DIR="$HOME/Texts" or ="/data/texts"; nothing for any other line.
-std::optional<std::string> DocumentsFromLine(std::string_view line, const std::optional<std::string>& home) {
-    line = SkipBlanks(line);
+std::optional<std::string> documentsFromLine(std::string_view line, const std::optional<std::string>& home) {
+    line = skipBlanks(line);
     if (!line.starts_with(kDocumentsKey)) return std::nullopt;
-    line = SkipBlanks(line.substr(kDocumentsKey.size()));
+    line = skipBlanks(line.substr(kDocumentsKey.size()));
     if (!line.starts_with('=')) return std::nullopt;
-    line = SkipBlanks(line.substr(1));
+    line = skipBlanks(line.substr(1));
     if (!line.starts_with('"')) return std::nullopt;
     line.remove_prefix(1);
     std::string folder;
@@ -55,30 +55,30 @@ std::optional<std::string> DocumentsFromLine(std::string_view line, const std::o
 }
 
 // The whole of a small settings file; empty when it cannot be read.
-std::string RegularFileText(const std::string& native) {
+std::string regularFileText(const std::string& native) {
     std::vector<unsigned char> bytes;
     if (!qelsys::ReadWholeFile(native, bytes)) return {};
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::optional<std::string> DocumentsFromUserDirs(const std::optional<std::string>& home) {
-    std::optional<std::string> config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+std::optional<std::string> documentsFromUserDirs(const std::optional<std::string>& home) {
+    std::optional<std::string> config = absoluteFromEnvironment("XDG_CONFIG_HOME");
     if (!config && home) config = *home + "/.config";
     if (!config) return std::nullopt;
-    std::string text = RegularFileText(*config + "/user-dirs.dirs");
+    std::string text = regularFileText(*config + "/user-dirs.dirs");
     std::optional<std::string> found;
     std::string_view rest = text;
     while (!rest.empty()) {
         std::size_t end = std::min(rest.find('\n'), rest.size());
-        if (auto folder = DocumentsFromLine(rest.substr(0, end), home)) found = folder;  // the last one counts
+        if (auto folder = documentsFromLine(rest.substr(0, end), home)) found = folder;  // the last one counts
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     return found;
 }
 
-std::optional<std::string> DocumentsFolder() {
-    std::optional<std::string> home = AbsoluteFromEnvironment("HOME");
-    std::optional<std::string> folder = DocumentsFromUserDirs(home);
+std::optional<std::string> documentsFolder() {
+    std::optional<std::string> home = absoluteFromEnvironment("HOME");
+    std::optional<std::string> folder = documentsFromUserDirs(home);
     if (!folder && home) folder = *home + "/Documents";
     if (folder) {
         while (folder->size() > 1 && folder->back() == '/') folder->pop_back();
@@ -92,7 +92,7 @@ HRESULT SHGetFolderPathW(void* /*hwndOwner*/, int nFolder, void* /*hToken*/, DWO
     if (pszPath == nullptr || nFolder != CSIDL_PERSONAL || dwFlags != SHGFP_TYPE_CURRENT) return E_INVALIDARG;
     pszPath[0] = 0;
     try {
-        std::optional<std::string> folder = DocumentsFolder();
+        std::optional<std::string> folder = documentsFolder();
         if (!folder) return E_FAIL;
         CString path = CString::FromNativeName(*folder);
         path.Replace(u'/', u'\\');

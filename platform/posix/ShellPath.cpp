@@ -16,51 +16,51 @@ namespace {
 using Text = std::u16string_view;
 
 // Inputs too are refused beyond MAX_PATH units, NUL included (their documented maximum).
-bool FitsMaxPath(std::size_t length) { return length < static_cast<std::size_t>(MAX_PATH); }
+bool fitsMaxPath(std::size_t length) { return length < static_cast<std::size_t>(MAX_PATH); }
 
 // Undocumented: a failed call leaves the empty text, never a partial result.
-BOOL Fail(LPWSTR buffer) {
+BOOL fail(LPWSTR buffer) {
     if (buffer != nullptr) buffer[0] = 0;
     return FALSE;
 }
 
-BOOL WriteResult(LPWSTR buffer, const std::u16string& text) {
-    if (!FitsMaxPath(text.size())) return Fail(buffer);
+BOOL writeResult(LPWSTR buffer, const std::u16string& text) {
+    if (!fitsMaxPath(text.size())) return fail(buffer);
     text.copy(buffer, text.size());
     buffer[text.size()] = 0;
     return TRUE;
 }
 
-std::size_t NextSeparatorOrEnd(Text path, std::size_t from) {
+std::size_t nextSeparatorOrEnd(Text path, std::size_t from) {
     std::size_t at = path.find(qelsys::kPathSeparator, from);
     return at == Text::npos ? path.size() : at;
 }
 
 // Length of a UNC root without the separator after it; undocumented: the root is \\server\share.
-std::size_t UncRootLength(Text path) {
-    std::size_t end = NextSeparatorOrEnd(path, 2);
-    return end == path.size() ? end : NextSeparatorOrEnd(path, end + 1);
+std::size_t uncRootLength(Text path) {
+    std::size_t end = nextSeparatorOrEnd(path, 2);
+    return end == path.size() ? end : nextSeparatorOrEnd(path, end + 1);
 }
 
 // Every component between backslashes, empty ones included; none for "".
-std::vector<Text> SplitAtSeparators(Text path) {
+std::vector<Text> splitAtSeparators(Text path) {
     std::vector<Text> components;
     if (path.empty()) return components;
     for (std::size_t at = 0;;) {
-        std::size_t end = NextSeparatorOrEnd(path, at);
+        std::size_t end = nextSeparatorOrEnd(path, at);
         components.push_back(path.substr(at, end - at));
         if (end == path.size()) return components;
         at = end + 1;
     }
 }
 
-bool SameNoCase(Text a, Text b) { return CString::CompareNoCase(a, b) == 0; }
+bool sameNoCase(Text a, Text b) { return CString::CompareNoCase(a, b) == 0; }
 
 // The part of a path that ".." never removes: C:\, C:, \, \\server\share\.
-std::size_t RootLength(Text path) {
+std::size_t rootLengthOf(Text path) {
     std::size_t root = 0;
     if (qelsys::StartsWithShare(path)) {
-        root = UncRootLength(path);
+        root = uncRootLength(path);
     } else if (qelsys::StartsWithDrive(path)) {
         root = 2;
     } else if (!path.empty() && path[0] == qelsys::kPathSeparator) {
@@ -86,19 +86,19 @@ struct SplitPath {
     std::size_t rootComponents = 0;  // a drive or \\server\share counts as a component that never climbs
 };
 
-SplitPath Split(Text path) {
+SplitPath splitPath(Text path) {
     SplitPath split;
     std::size_t at = 0;
     if (qelsys::StartsWithShare(path)) {
         split.kind = RootKind::Unc;
-        at = UncRootLength(path);
+        at = uncRootLength(path);
         split.components.push_back({path.substr(0, at), 0});
         split.rootComponents = 1;
     } else if (!path.empty() && path[0] == qelsys::kPathSeparator) {
         split.kind = RootKind::Backslash;
         at = 1;
     }
-    for (Text piece : SplitAtSeparators(path.substr(at))) {
+    for (Text piece : splitAtSeparators(path.substr(at))) {
         if (!piece.empty()) split.components.push_back({piece, static_cast<std::size_t>(piece.data() - path.data())});
     }
     if (split.kind == RootKind::None && qelsys::StartsWithDrive(path) && split.components[0].text.size() == 2)
@@ -106,17 +106,17 @@ SplitPath Split(Text path) {
     return split;
 }
 
-std::size_t CommonComponents(const SplitPath& a, const SplitPath& b, std::size_t limit) {
+std::size_t commonComponents(const SplitPath& a, const SplitPath& b, std::size_t limit) {
     std::size_t count = 0;
     while (count < limit && count < a.components.size() &&
-           SameNoCase(a.components[count].text, b.components[count].text))
+           sameNoCase(a.components[count].text, b.components[count].text))
         ++count;
     return count;
 }
 
 // ".." once per folder climbed.
 // Undocumented: "." when none is, so .\x.txt for a file in the folder and "." for the folder itself.
-std::u16string JoinRelative(std::size_t climbs, Text rest) {
+std::u16string joinRelative(std::size_t climbs, Text rest) {
     std::u16string result = climbs == 0 ? u"." : u"..";
     for (std::size_t i = 1; i < climbs; ++i) result += u"\\..";
     if (!rest.empty()) {
@@ -130,14 +130,14 @@ std::u16string JoinRelative(std::size_t climbs, Text rest) {
 
 BOOL PathRelativePathToW(LPWSTR buffer, LPCWSTR from, DWORD fromAttributes, LPCWSTR to, DWORD toAttributes) {
     if (buffer == nullptr) return FALSE;
-    if (from == nullptr || to == nullptr) return Fail(buffer);
+    if (from == nullptr || to == nullptr) return fail(buffer);
     Text fromText(from);
     Text toText(to);
-    if (!FitsMaxPath(fromText.size()) || !FitsMaxPath(toText.size())) return Fail(buffer);
+    if (!fitsMaxPath(fromText.size()) || !fitsMaxPath(toText.size())) return fail(buffer);
 
-    SplitPath start = Split(fromText);
-    SplitPath end = Split(toText);
-    if (start.kind != end.kind) return Fail(buffer);
+    SplitPath start = splitPath(fromText);
+    SplitPath end = splitPath(toText);
+    if (start.kind != end.kind) return fail(buffer);
     // A file starts from its folder.
     if ((fromAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && start.components.size() > start.rootComponents)
         start.components.pop_back();
@@ -146,12 +146,12 @@ BOOL PathRelativePathToW(LPWSTR buffer, LPCWSTR from, DWORD fromAttributes, LPCW
     if ((toAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && limit > end.rootComponents) --limit;
 
     // A lone leading backslash is not a common prefix; a drive or a UNC share is.
-    std::size_t common = CommonComponents(start, end, limit);
-    if (common == 0) return Fail(buffer);
+    std::size_t common = commonComponents(start, end, limit);
+    if (common == 0) return fail(buffer);
 
     // Undocumented: the target's rest is copied as written, its separators included.
     Text rest = common < end.components.size() ? toText.substr(end.components[common].start) : Text();
-    return WriteResult(buffer, JoinRelative(start.components.size() - common, rest));
+    return writeResult(buffer, joinRelative(start.components.size() - common, rest));
 }
 
 BOOL PathIsRelativeW(LPCWSTR path) {
@@ -164,14 +164,14 @@ BOOL PathIsRelativeW(LPCWSTR path) {
 
 BOOL PathCanonicalizeW(LPWSTR buffer, LPCWSTR path) {
     if (buffer == nullptr) return FALSE;
-    if (path == nullptr) return Fail(buffer);
+    if (path == nullptr) return fail(buffer);
     Text text(path);
-    if (!FitsMaxPath(text.size())) return Fail(buffer);
+    if (!fitsMaxPath(text.size())) return fail(buffer);
 
-    std::size_t rootLength = RootLength(text);
+    std::size_t rootLength = rootLengthOf(text);
     std::vector<Text> kept;
     // Undocumented: empty components stay, so doubled and trailing backslashes are kept as written.
-    for (Text component : SplitAtSeparators(text.substr(rootLength))) {
+    for (Text component : splitAtSeparators(text.substr(rootLength))) {
         if (component == u"..") {
             // The root stays; undocumented: a relative path's surplus ".." just goes (..\x gives x).
             if (!kept.empty()) kept.pop_back();
@@ -187,5 +187,5 @@ BOOL PathCanonicalizeW(LPWSTR buffer, LPCWSTR path) {
     }
     // Documented for too many ".."; undocumented: the same for "" and ".".
     if (result.empty()) result.assign(1, qelsys::kPathSeparator);
-    return WriteResult(buffer, result);
+    return writeResult(buffer, result);
 }

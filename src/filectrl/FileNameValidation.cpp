@@ -15,14 +15,14 @@ constexpr std::array<WCHAR, 8> kForbidden = {u'/', u'*', u'\\', u'?', u'"', u'<'
 
 constexpr WCHAR kReplacement = u' ';
 
-bool IsForbidden(WCHAR unit) { return std::find(kForbidden.begin(), kForbidden.end(), unit) != kForbidden.end(); }
+bool isForbidden(WCHAR unit) { return std::find(kForbidden.begin(), kForbidden.end(), unit) != kForbidden.end(); }
 
 }  // namespace
 
 bool CQelMSGFileCtrl::ValidateFileName(const WCHAR* name) {
     CString text(name);
     for (WCHAR unit : text.View()) {
-        if (IsForbidden(unit)) return false;
+        if (isForbidden(unit)) return false;
     }
     return true;
 }
@@ -32,7 +32,7 @@ CString CQelMSGFileCtrl::GetValidFileName(const WCHAR* name) {
     std::u16string_view units = result.View();
     for (std::size_t i = 0; i < units.size(); ++i) {
         // SetAt gives result a buffer of its own, so units is looked up again after it.
-        if (IsForbidden(units[i])) {
+        if (isForbidden(units[i])) {
             result.SetAt(static_cast<int>(i), kReplacement);
             units = result.View();
         }

@@ -8,13 +8,15 @@
 #include "NativeFolder.h"
 #include "WinBool.h"
 
-static bool isFolder(DWORD attributes) {
+namespace {
+
+bool isFolder(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // False when what path is could not be asked, for another reason than that
 // the name is gone.
-static bool appendIfFolder(const CString& path, CStringArray& names) {
+bool appendIfFolder(const CString& path, CStringArray& names) {
     CString name = CQelMSGFileCtrl::GetLastPathItem(path);
     if (path.IsEmpty() || name.CompareNoCase(u".") == 0 || name.CompareNoCase(u"..") == 0) return true;
     DWORD attributes = qelsys::ReadAttributes(path);
@@ -25,6 +27,8 @@ static bool appendIfFolder(const CString& path, CStringArray& names) {
     if (isFolder(attributes)) names.SetAtGrow(names.GetSize(), name);
     return true;
 }
+
+}  // namespace
 
 int CQelMSGFileCtrl::FindFolder(const CString& folder, CStringArray& names) {
     if (folder.IsEmpty()) return 0;

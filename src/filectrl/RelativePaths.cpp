@@ -9,19 +9,19 @@
 namespace {
 
 // The reference's text before its last backslash; one without a backslash serves whole.
-CString BaseFolder(const CString& reference) {
+CString baseFolder(const CString& reference) {
     int start = static_cast<int>(qelsys::LastComponentStart(reference.View()));
     return start == 0 ? reference : reference.Left(start - 1);
 }
 
 // Cuts the folder back to its text before its last backslash, or to nothing.
-void ClimbOneFolder(CString& folder) {
+void climbOneFolder(CString& folder) {
     int start = static_cast<int>(qelsys::LastComponentStart(folder.View()));
     folder = start == 0 ? CString() : folder.Left(start - 1);
 }
 
 // Where the next parent step starts: the first "../", else the first "..\", else -1.
-int FindParentStep(const CString& path) {
+int findParentStep(const CString& path) {
     int at = path.Find(u"../");
     return at >= 0 ? at : path.Find(u"..\\");
 }
@@ -36,11 +36,11 @@ constexpr int kParentStepLength = 3;
 constexpr int kAnswerRoom = 4 * MAX_PATH;
 using Answer = std::array<WCHAR, kAnswerRoom>;
 
-bool FitsMaxPath(const CString& text) { return text.GetLength() < MAX_PATH; }
+bool fitsMaxPath(const CString& text) { return text.GetLength() < MAX_PATH; }
 
-bool TakeAnswer(const Answer& answer, CString& result) {
+bool takeAnswer(const Answer& answer, CString& result) {
     CString text(answer.data());
-    if (!FitsMaxPath(text)) return false;
+    if (!fitsMaxPath(text)) return false;
     result = text;
     return true;
 }
@@ -48,11 +48,11 @@ bool TakeAnswer(const Answer& answer, CString& result) {
 }  // namespace
 
 bool CQelMSGFileCtrl::GetAbsoluteToRelativePath(CString reference, CString target, CString& result) {
-    CString folder = BaseFolder(reference);
-    if (!FitsMaxPath(folder) || !FitsMaxPath(target)) return false;
+    CString folder = baseFolder(reference);
+    if (!fitsMaxPath(folder) || !fitsMaxPath(target)) return false;
     Answer answer{};
     return PathRelativePathToW(answer.data(), folder, FILE_ATTRIBUTE_DIRECTORY, target, FILE_ATTRIBUTE_NORMAL) &&
-           TakeAnswer(answer, result);
+           takeAnswer(answer, result);
 }
 
 bool CQelMSGFileCtrl::GetRelativeToAbsolutePath(CString reference, CString path, CString& result) {
@@ -60,17 +60,17 @@ bool CQelMSGFileCtrl::GetRelativeToAbsolutePath(CString reference, CString path,
         result = path;
         return true;
     }
-    CString folder = BaseFolder(reference);
+    CString folder = baseFolder(reference);
     // Each pass drops everything up to and including the next parent step and
     // climbs one folder. For a run of steps at the front, "../" and "..\"
     // alike, that is one folder per step; a step anywhere else also drops the
     // text before it, as the library always did (sub\..\x.txt climbs once).
-    for (int step = FindParentStep(path); step >= 0; step = FindParentStep(path)) {
-        ClimbOneFolder(folder);
+    for (int step = findParentStep(path); step >= 0; step = findParentStep(path)) {
+        climbOneFolder(folder);
         path = path.Mid(step + kParentStepLength);
     }
     CString joined = folder + u"\\" + path;
-    if (!FitsMaxPath(joined)) return false;
+    if (!fitsMaxPath(joined)) return false;
     Answer answer{};
-    return PathCanonicalizeW(answer.data(), joined) && TakeAnswer(answer, result);
+    return PathCanonicalizeW(answer.data(), joined) && takeAnswer(answer, result);
 }

@@ -70,7 +70,7 @@ private:
 
 // The report is a text file in the platform's text mode: every line feed
 // written, those inside the texts too, goes out as CR LF.
-void AppendTextMode(std::string& report, std::string_view bytes) {
+void appendTextMode(std::string& report, std::string_view bytes) {
     for (std::size_t lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n')) {
         report.append(bytes.data(), lf).append("\r\n");
         bytes.remove_prefix(lf + 1);
@@ -80,7 +80,7 @@ void AppendTextMode(std::string& report, std::string_view bytes) {
 
 // The part of path after its last backslash, the backslash looked for only
 // up to the first NUL: C:\msg\common.txt => common.txt, C:\msg\ => "".
-CString FileNamePart(const CString& path) {
+CString fileNamePart(const CString& path) {
     std::u16string_view beforeNul(AsUnits(path.GetString()));
     return CString(beforeNul.substr(qelsys::LastComponentStart(beforeNul)));
 }
@@ -111,13 +111,13 @@ void CQelMSGParser::WriteDuplicatedString() {
         CNarrowText separator2(AsWide(kSeparator));
         CNarrowText text1(record.strText1);
         CNarrowText separator1(AsWide(kSeparator));
-        CNarrowText name(FileNamePart(record.strPath));
-        AppendTextMode(report, name.View());
-        AppendTextMode(report, separator1.View());
-        AppendTextMode(report, text1.View());
-        AppendTextMode(report, separator2.View());
-        AppendTextMode(report, text2.View());
-        AppendTextMode(report, "\n");
+        CNarrowText name(fileNamePart(record.strPath));
+        appendTextMode(report, name.View());
+        appendTextMode(report, separator1.View());
+        appendTextMode(report, text1.View());
+        appendTextMode(report, separator2.View());
+        appendTextMode(report, text2.View());
+        appendTextMode(report, "\n");
     }
     // A report that cannot be written is not told of: the caller has no
     // result to read.

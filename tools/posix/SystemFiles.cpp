@@ -9,10 +9,14 @@
 
 namespace ilanguage {
 
-static std::string temporaryFolder() {
+namespace {
+
+std::string temporaryFolder() {
     const char* base = std::getenv("TMPDIR");
     return base != nullptr && *base != 0 ? base : "/tmp";
 }
+
+}  // namespace
 
 bool PrepareStandardOutput() {
     if (::fcntl(STDOUT_FILENO, F_GETFD) >= 0) return true;

@@ -14,22 +14,26 @@
 
 namespace ilanguage {
 
-static UINT g_consoleCodePage = 0;
+namespace {
 
-static void restoreConsoleCodePage() { ::SetConsoleOutputCP(g_consoleCodePage); }
+UINT g_consoleCodePage = 0;
 
-static bool isConsole(DWORD stream) {
+void restoreConsoleCodePage() { ::SetConsoleOutputCP(g_consoleCodePage); }
+
+bool isConsole(DWORD stream) {
     DWORD mode = 0;
     return ::GetConsoleMode(::GetStdHandle(stream), &mode) != FALSE;
 }
 
 // A console shows the command's UTF-8 as UTF-8 while it runs.
-static void showUtf8OnConsole() {
+void showUtf8OnConsole() {
     if (!isConsole(STD_OUTPUT_HANDLE) && !isConsole(STD_ERROR_HANDLE)) return;
     g_consoleCodePage = ::GetConsoleOutputCP();
     if (g_consoleCodePage == CP_UTF8 || ::SetConsoleOutputCP(CP_UTF8) == FALSE) return;
     std::atexit(restoreConsoleCodePage);
 }
+
+}  // namespace
 
 bool PrepareStandardOutput() {
     _setmode(_fileno(stderr), _O_BINARY);
@@ -46,14 +50,16 @@ bool PrepareStandardOutput() {
     return false;
 }
 
+namespace {
+
 // A new, empty file of its own in the user's temporary folder.
-static bool makeTemporaryFile(wchar_t (&name)[MAX_PATH]) {
+bool makeTemporaryFile(wchar_t (&name)[MAX_PATH]) {
     wchar_t folder[MAX_PATH + 1];
     DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
     return length > 0 && length <= MAX_PATH && ::GetTempFileNameW(folder, L"ilg", 0, name) != 0;
 }
 
-static bool copyInto(HANDLE to, HANDLE from) {
+bool copyInto(HANDLE to, HANDLE from) {
     char block[65536];
     for (;;) {
         DWORD got = 0;
@@ -63,6 +69,8 @@ static bool copyInto(HANDLE to, HANDLE from) {
         if (::WriteFile(to, block, got, &put, nullptr) == FALSE || put != got) return false;
     }
 }
+
+}  // namespace
 
 std::string CopyStandardInput() {
     wchar_t name[MAX_PATH];
@@ -88,7 +96,9 @@ std::FILE* OpenScratchFile() {
     return file;
 }
 
-static bool isAscii(const std::wstring& name) {
+namespace {
+
+bool isAscii(const std::wstring& name) {
     for (wchar_t c : name) {
         if (c == 0 || c > 0x7E) return false;
     }
@@ -97,7 +107,7 @@ static bool isAscii(const std::wstring& name) {
 
 // The temporary folder by a plain ASCII name: its short form where the long
 // one is not.
-static std::wstring asciiTemporaryFolder() {
+std::wstring asciiTemporaryFolder() {
     wchar_t folder[MAX_PATH + 1];
     DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
     if (length == 0 || length > MAX_PATH) return {};
@@ -109,6 +119,8 @@ static std::wstring asciiTemporaryFolder() {
     std::wstring found(shortName, shortLength);
     return isAscii(found) ? found : std::wstring();
 }
+
+}  // namespace
 
 NamedScratchFile::NamedScratchFile() {
     std::wstring base = asciiTemporaryFolder();
