@@ -19,6 +19,15 @@ out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 '@ILANGUAGE_WINE@' "$@" >"$out" 2>"$err"
 status=$?
+# Now and then under load (two runs in some 9,000 here) a program under Wine
+# writes nothing to either stream and exits 1, as one started without its
+# standard handles would; no program of this project ends so. Such a run is
+# made once more, and noted in wine-retries.log, which scripts/test shows.
+if [ "$status" -eq 1 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+  echo "$(date '+%F %T') $*" >>'@PROJECT_BINARY_DIR@/wine-retries.log'
+  '@ILANGUAGE_WINE@' "$@" >"$out" 2>"$err"
+  status=$?
+fi
 cat "$out"
 cat "$err" >&2
 exit $status

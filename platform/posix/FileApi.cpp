@@ -40,7 +40,8 @@ int _wsplitpath_s(const WCHAR* path, WCHAR* drive, std::size_t driveSize, WCHAR*
 
     std::u16string_view rest(path);
     std::u16string_view drivePart;
-    if (qelsys::StartsWithDrive(rest)) {
+    // Whatever unit stands before a colon is the drive, as the C runtime has it.
+    if (rest.size() >= 2 && rest[1] == u':') {
         drivePart = rest.substr(0, 2);
         rest.remove_prefix(2);
     }

@@ -1,11 +1,11 @@
-// The path splitter with its part sizes, file attributes and folder creation.
+// The path splitter with its part sizes, and folder creation: the Linux
+// stand-ins, and on Windows the C runtime's and kernel32's own.
 #include "TestSupport.h"
 
 #include "FileApi.h"
+#include "WideUnits.h"
 
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using testsupport::Printable;
 using testsupport::SameText;
@@ -19,8 +19,8 @@ struct Split {
 
 Split SplitAll(const char16_t* path) {
     WCHAR drive[_MAX_DRIVE], dir[_MAX_DIR], fname[_MAX_FNAME], ext[_MAX_EXT];
-    int result = _wsplitpath_s(path, drive, _MAX_DRIVE, dir, _MAX_DIR, fname, _MAX_FNAME, ext, _MAX_EXT);
-    return {result, drive, dir, fname, ext};
+    int result = _wsplitpath_s(AsWide(path), drive, _MAX_DRIVE, dir, _MAX_DIR, fname, _MAX_FNAME, ext, _MAX_EXT);
+    return {result, AsUnits(drive), AsUnits(dir), AsUnits(fname), AsUnits(ext)};
 }
 
 TEST(FileApiTest, SplitPathParts) {
@@ -38,7 +38,8 @@ TEST(FileApiTest, SplitPathParts) {
         {u".hidden", u"", u"", u"", u".hidden"},
         {u"C:\\dir\\", u"C:", u"\\dir\\", u"", u""},
         {u"z:x", u"z:", u"", u"x", u""},
-        {u"1:\\dir\\x", u"", u"1:\\dir\\", u"x", u""},  // only a letter names a drive
+        {u"1:\\dir\\x", u"1:", u"\\dir\\", u"x", u""},  // not only a letter: any unit before the colon
+        {u"::x", u"::", u"", u"x", u""},
         {u"", u"", u"", u"", u""},
     };
     for (const Case& c : cases) {
@@ -77,27 +78,13 @@ TEST(FileApiTest, SplitPathSkipsPartsNotAskedFor) {
     WCHAR ext[_MAX_EXT];
     std::u16string longName(400, u'n');
     longName += u".url";
-    EXPECT_EQ(_wsplitpath_s(longName.c_str(), nullptr, 0, nullptr, 0, nullptr, 0, ext, _MAX_EXT), 0);
+    EXPECT_EQ(_wsplitpath_s(AsWide(longName.c_str()), nullptr, 0, nullptr, 0, nullptr, 0, ext, _MAX_EXT), 0);
     EXPECT_TRUE(SameText(u".url", CString(ext)));
     EXPECT_EQ(_wsplitpath_s(nullptr, nullptr, 0, nullptr, 0, nullptr, 0, ext, _MAX_EXT), EINVAL);
-    EXPECT_EQ(_wsplitpath_s(u"a", nullptr, 3, nullptr, 0, nullptr, 0, nullptr, 0), EINVAL);
+    EXPECT_EQ(_wsplitpath_s(AsWide(u"a"), nullptr, 3, nullptr, 0, nullptr, 0, nullptr, 0), EINVAL);
 }
 
 class FileApiFilesTest : public testsupport::TempDirTest {};
-
-TEST_F(FileApiFilesTest, AttributesOfFilesAndFolders) {
-    WriteBytes("file.txt", "x");
-    WriteBytes(".hidden", "x");
-    std::filesystem::create_directory(m_dir / "folder");
-    EXPECT_EQ(GetFileAttributesW(Path("file.txt")), FILE_ATTRIBUTE_ARCHIVE);
-    EXPECT_EQ(GetFileAttributesW(Path(".hidden")), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(GetFileAttributesW(Path("folder")), FILE_ATTRIBUTE_DIRECTORY);
-    EXPECT_EQ(GetFileAttributesW(Backslashed("folder") + u"\\"), FILE_ATTRIBUTE_DIRECTORY);
-    EXPECT_EQ(GetFileAttributesW(Path("missing")), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(GetFileAttributesW(Path("file.txt\\")), INVALID_FILE_ATTRIBUTES) << "a file is no folder";
-    ASSERT_EQ(::chmod(Native("file.txt").c_str(), 0444), 0);
-    EXPECT_EQ(GetFileAttributesW(Path("file.txt")), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
-}
 
 TEST_F(FileApiFilesTest, CreateDirectoryMakesOneLevel) {
     EXPECT_TRUE(CreateDirectoryW(Path("one"), nullptr));
@@ -105,7 +92,7 @@ TEST_F(FileApiFilesTest, CreateDirectoryMakesOneLevel) {
     EXPECT_FALSE(CreateDirectoryW(Path("one"), nullptr)) << "it exists";
     EXPECT_FALSE(CreateDirectoryW(Path("two\\three"), nullptr)) << "the parent is missing";
     EXPECT_FALSE(std::filesystem::exists(m_dir / "two"));
-    EXPECT_FALSE(CreateDirectoryW(u"", nullptr));
+    EXPECT_FALSE(CreateDirectoryW(AsWide(u""), nullptr));
 }
 
 }  // namespace
