@@ -44,5 +44,8 @@ endif()
 
 # A host's start-up beside the machine's limit, a process a round (bench/startup-run).
 add_executable(startup startup.cpp)
-target_link_libraries(startup PRIVATE ilanguage_bench_peers)
+target_link_libraries(startup PRIVATE ilanguage_bench_support)
 ilanguage_warnings(startup)
+add_executable(startup_peers startup_peers.cpp)
+target_link_libraries(startup_peers PRIVATE ilanguage_bench_peers)
+ilanguage_warnings(startup_peers)

@@ -2,25 +2,21 @@
 // the first Load of a process, or the limit beside it (the file read into a
 // fresh buffer and one pass over it for line feeds); in one process, a
 // reload (Clear, then Load) or the limit's read into a buffer it reuses.
-// Beside them, the mapped peers' first text: GNU gettext's from a .mo that
-// msgfmt compiled, Qt's from a .qm that lconvert compiled and ICU's from a
-// bundle that genrb compiled. Prints the time in microseconds and the
-// resident and heap bytes after. bench/startup-run runs them side by side.
+// Prints the time in microseconds and the resident and heap bytes after;
+// bench/startup-run runs them side by side with the peers' first texts
+// (startup_peers, a program of its own, so that their libraries are not in
+// these processes).
 #include "BenchSupport.h"
-#include "Peers.h"
 
 #include "CQelMSGParser.h"
 
 #include <fcntl.h>
-#include <libintl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,15 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 double microsecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-// Resident bytes of the process, as the kernel counts its pages.
-long residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0;
-    long resident = 0;
-    statm >> size >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
 }
 
 // The limit: the whole file into buffer (grown to its size), then its line feeds counted.
@@ -72,10 +59,6 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void print(double microseconds, std::size_t count) {
-    std::printf("us=%.0f rss=%ld heap=%zu count=%zu\n", microseconds, residentBytes(), bench::HeapInUse(), count);
-}
-
 // Prints the time of the first round; with again, the median of rounds more
 // after it.
 void timed(bool again, int rounds, const std::function<std::size_t()>& round) {
@@ -83,7 +66,7 @@ void timed(bool again, int rounds, const std::function<std::size_t()>& round) {
     std::size_t count = round();
     double first = microsecondsSince(start);
     if (!again) {
-        print(first, count);
+        bench::PrintStartup(first, count);
         return;
     }
     std::vector<double> times;
@@ -92,7 +75,7 @@ void timed(bool again, int rounds, const std::function<std::size_t()>& round) {
         count = round();
         times.push_back(microsecondsSince(start));
     }
-    print(median(times), count);
+    bench::PrintStartup(median(times), count);
 }
 
 // Loads the registered file; whether the table then holds entries.
@@ -105,45 +88,8 @@ std::size_t loadInto(CQelMSGParser& parser) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: startup load|read FILE | startup reload|reread FILE ROUNDS\n"
-                     "       startup gettext DIR KEY | startup qt FILE.qm KEY | startup icu DIR KEY\n"
-                     "(gettext reads DIR/C.UTF-8/LC_MESSAGES/messages.mo, icu DIR/root.res)\n");
+        std::fprintf(stderr, "usage: startup load|read FILE | startup reload|reread FILE ROUNDS\n");
         return 2;
-    }
-    // An empty key would find gettext's catalogue header.
-    if (argc == 4) bench::Require(argv[3][0] != '\0', "the key to look up is empty");
-    if (std::string(argv[1]) == "gettext" && argc == 4) {
-        // A locale other than C, so that glibc looks the key up; the
-        // catalogue is found under its name.
-        Clock::time_point start = Clock::now();
-        bench::Require(std::setlocale(LC_ALL, "C.UTF-8") != nullptr, "no C.UTF-8 locale");
-        bindtextdomain("messages", argv[2]);
-        textdomain("messages");
-        const char* text = gettext(argv[3]);
-        double first = microsecondsSince(start);
-        bench::Require(text != argv[3], std::string("gettext: no text for ") + argv[3]);
-        print(first, 1);
-        return 0;
-    }
-    if (std::string(argv[1]) == "qt" && argc == 4) {
-        Clock::time_point start = Clock::now();
-        bench::QtCatalogue catalogue(argv[2]);
-        QString text = catalogue.Text(argv[3]);
-        double first = microsecondsSince(start);
-        bench::Require(!text.isNull(), std::string("Qt: no text for ") + argv[3]);
-        print(first, 1);
-        return 0;
-    }
-    if (std::string(argv[1]) == "icu" && argc == 4) {
-        Clock::time_point start = Clock::now();
-        bench::IcuBundle bundle(argv[2]);
-        int length = 0;
-        const char16_t* text = bundle.Text(argv[3], length);
-        double first = microsecondsSince(start);
-        bench::Require(text != nullptr, std::string("ICU: no text for ") + argv[3]);
-        print(first, 1);
-        return 0;
     }
     std::string mode = argv[1];
     const char* file = argv[2];

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 
 extern char** environ;
@@ -36,6 +37,18 @@ double SecondsToLoad(const std::vector<std::string>& messagePaths) {
 std::size_t HeapInUse() {
     struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+}
+
+long ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+void PrintStartup(double microseconds, std::size_t count) {
+    std::printf("us=%.0f rss=%ld heap=%zu count=%zu\n", microseconds, ResidentBytes(), HeapInUse(), count);
 }
 
 void Require(bool condition, const std::string& what) {

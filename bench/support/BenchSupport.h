@@ -17,6 +17,11 @@ std::vector<std::size_t> EntryCounts();
 
 // Bytes the heap has handed out and not taken back (mallinfo2).
 std::size_t HeapInUse();
+// Resident bytes of the process, as the kernel counts its pages.
+long ResidentBytes();
+// The line a start-up run prints: the time in microseconds, then the
+// resident and heap bytes after (bench/startup-run reads it).
+void PrintStartup(double microseconds, std::size_t count);
 
 // Seconds that CQelMSGParser::Load takes on the message files, registered in
 // this order in a table of its own; making and destroying the table is not counted.
