@@ -19,7 +19,7 @@ out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 '@ILANGUAGE_WINE@' "$@" >"$out" 2>"$err"
 status=$?
-# Now and then under load (two runs in some 9,000 here) a program under Wine
+# Now and then under load (two runs in some 8,000 here) a program under Wine
 # writes nothing to either stream and exits 1, as one started without its
 # standard handles would; no program of this project ends so. Such a run is
 # made once more, and noted in wine-retries.log, which scripts/test shows.
