@@ -307,38 +307,34 @@ void AbsentReference(benchmark::State& state, const Dataset* data) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void LookupGettext(benchmark::State& state, const Dataset* data, const std::vector<std::string>* keys) {
-    textdomain(data->domain.c_str());
+// Each key in turn through lookUp, whose answer the optimizer must keep.
+template <class LookUp>
+void LookUpEach(benchmark::State& state, const std::vector<std::string>& keys, LookUp lookUp) {
     std::size_t i = 0;
     for (auto _ : state) {
-        const char* text = gettext((*keys)[i].c_str());
+        auto text = lookUp(keys[i].c_str());
         benchmark::DoNotOptimize(text);
-        if (++i == keys->size()) i = 0;
+        if (++i == keys.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void LookupGettext(benchmark::State& state, const Dataset* data, const std::vector<std::string>* keys) {
+    textdomain(data->domain.c_str());
+    LookUpEach(state, *keys, [](const char* key) { return gettext(key); });
 }
 
 // Qt's answer is a QString made from the catalogue's units: a copy, as GetValue's.
 void LookupQt(benchmark::State& state, const Dataset* data, const std::vector<std::string>* keys) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        QString text = data->qt->Text((*keys)[i].c_str());
-        benchmark::DoNotOptimize(text);
-        if (++i == keys->size()) i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    LookUpEach(state, *keys, [data](const char* key) { return data->qt->Text(key); });
 }
 
 // ICU's answer points into the mapped bundle, as gettext's does.
 void LookupIcu(benchmark::State& state, const Dataset* data, const std::vector<std::string>* keys) {
-    std::size_t i = 0;
-    for (auto _ : state) {
+    LookUpEach(state, *keys, [data](const char* key) {
         int length = 0;
-        const char16_t* text = data->icu->Text((*keys)[i].c_str(), length);
-        benchmark::DoNotOptimize(text);
-        if (++i == keys->size()) i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+        return data->icu->Text(key, length);
+    });
 }
 
 // group/peer/entries, the form bench/report.py reads. (Built with append:
