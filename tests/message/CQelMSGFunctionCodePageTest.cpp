@@ -51,20 +51,21 @@ TEST(CQelMSGFunctionTest, ConvertsBothWaysInTheThreadCodePage) {
 }
 
 TEST(CQelMSGFunctionTest, CharactersTheCodePageLacksBecomeQuestionMarks) {
+#ifdef _WIN32
+    constexpr bool kWindows = true;
+#else
+    constexpr bool kWindows = false;
+#endif
     {
         ThreadCodePage korean(testsupport::kKoreanCodePage);
         ASSERT_CODE_PAGE(korean);
         // Windows first maps a letter by its best-fit table (é to e), which
         // iconv has not, and gives a character outside the basic plane a
         // question mark for each of its two units.
-#ifdef _WIN32
-        EXPECT_EQ(Hex(CQelMSGFunction::ConvertW2A(AsWide(u"café 한"))), Hex("cafe \xC7\xD1"));
+        EXPECT_EQ(Hex(CQelMSGFunction::ConvertW2A(AsWide(u"café 한"))),
+                  Hex(kWindows ? "cafe \xC7\xD1" : "caf? \xC7\xD1"));
         EXPECT_EQ(Hex(CQelMSGFunction::ConvertW2A(AsWide(u"ก"))), Hex("?"));
-        EXPECT_EQ(Hex(CQelMSGFunction::ConvertW2A(AsWide(u"x\xD83D\xDE00y"))), Hex("x??y"));
-#else
-        EXPECT_EQ(Hex(CQelMSGFunction::ConvertW2A(AsWide(u"café 한"))), Hex("caf? \xC7\xD1"));
-        EXPECT_EQ(Hex(CQelMSGFunction::ConvertW2A(AsWide(u"x\xD83D\xDE00y"))), Hex("x?y"));
-#endif
+        EXPECT_EQ(Hex(CQelMSGFunction::ConvertW2A(AsWide(u"x\xD83D\xDE00y"))), Hex(kWindows ? "x??y" : "x?y"));
     }
     ThreadCodePage ascii(testsupport::kAsciiCodePage);
     ASSERT_CODE_PAGE(ascii);
