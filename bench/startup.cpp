@@ -25,11 +25,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double microsecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::MicrosecondsSince;
 
 // The limit: the whole file into buffer (grown to its size), then its line feeds counted.
 std::size_t readAndCount(const char* path, std::unique_ptr<char16_t[]>& buffer, std::size_t& capacity) {
@@ -64,7 +61,7 @@ double median(std::vector<double> values) {
 void timed(bool again, int rounds, const std::function<std::size_t()>& round) {
     Clock::time_point start = Clock::now();
     std::size_t count = round();
-    double first = microsecondsSince(start);
+    double first = MicrosecondsSince(start);
     if (!again) {
         bench::PrintStartup(first, count);
         return;
@@ -73,7 +70,7 @@ void timed(bool again, int rounds, const std::function<std::size_t()>& round) {
     for (int i = 0; i < rounds; ++i) {
         start = Clock::now();
         count = round();
-        times.push_back(microsecondsSince(start));
+        times.push_back(MicrosecondsSince(start));
     }
     bench::PrintStartup(median(times), count);
 }

@@ -8,17 +8,21 @@
 
 #include <libintl.h>
 
-#include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double microsecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+// Times opening the catalogue and looking key up, which must find a text.
+int firstText(const std::string& peer, const char* key, const std::function<bool()>& openAndFind) {
+    bench::Clock::time_point start = bench::Clock::now();
+    bool found = openAndFind();
+    double first = bench::MicrosecondsSince(start);
+    bench::Require(found, peer + ": no text for " + key);
+    bench::PrintStartup(first, 1);
+    return 0;
 }
 
 }  // namespace
@@ -30,40 +34,30 @@ int main(int argc, char** argv) {
                      "(gettext reads DIR/C.UTF-8/LC_MESSAGES/messages.mo, icu DIR/root.res)\n");
         return 2;
     }
+    std::string peer = argv[1];
+    const char* where = argv[2];
+    const char* key = argv[3];
     // An empty key would find gettext's catalogue header.
-    bench::Require(argv[3][0] != '\0', "the key to look up is empty");
-    if (std::string(argv[1]) == "gettext") {
-        // A locale other than C, so that glibc looks the key up; the
-        // catalogue is found under its name.
-        Clock::time_point start = Clock::now();
-        bench::Require(std::setlocale(LC_ALL, "C.UTF-8") != nullptr, "no C.UTF-8 locale");
-        bindtextdomain("messages", argv[2]);
-        textdomain("messages");
-        const char* text = gettext(argv[3]);
-        double first = microsecondsSince(start);
-        bench::Require(text != argv[3], std::string("gettext: no text for ") + argv[3]);
-        bench::PrintStartup(first, 1);
-        return 0;
+    bench::Require(key[0] != '\0', "the key to look up is empty");
+    if (peer == "gettext") {
+        return firstText(peer, key, [&] {
+            // A locale other than C, so that glibc looks the key up; the
+            // catalogue is found under its name.
+            bench::Require(std::setlocale(LC_ALL, "C.UTF-8") != nullptr, "no C.UTF-8 locale");
+            bindtextdomain("messages", where);
+            textdomain("messages");
+            return gettext(key) != key;
+        });
     }
-    if (std::string(argv[1]) == "qt") {
-        Clock::time_point start = Clock::now();
-        bench::QtCatalogue catalogue(argv[2]);
-        QString text = catalogue.Text(argv[3]);
-        double first = microsecondsSince(start);
-        bench::Require(!text.isNull(), std::string("Qt: no text for ") + argv[3]);
-        bench::PrintStartup(first, 1);
-        return 0;
+    if (peer == "qt") {
+        return firstText(peer, key, [&] { return !bench::QtCatalogue(where).Text(key).isNull(); });
     }
-    if (std::string(argv[1]) == "icu") {
-        Clock::time_point start = Clock::now();
-        bench::IcuBundle bundle(argv[2]);
-        int length = 0;
-        const char16_t* text = bundle.Text(argv[3], length);
-        double first = microsecondsSince(start);
-        bench::Require(text != nullptr, std::string("ICU: no text for ") + argv[3]);
-        bench::PrintStartup(first, 1);
-        return 0;
+    if (peer == "icu") {
+        return firstText(peer, key, [&] {
+            int length = 0;
+            return bench::IcuBundle(where).Text(key, length) != nullptr;
+        });
     }
-    std::fprintf(stderr, "startup_peers: unknown peer %s\n", argv[1]);
+    std::fprintf(stderr, "startup_peers: unknown peer %s\n", peer.c_str());
     return 2;
 }

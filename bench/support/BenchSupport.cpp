@@ -39,6 +39,10 @@ std::size_t HeapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
+double MicrosecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
 long ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;

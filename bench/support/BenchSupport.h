@@ -2,6 +2,7 @@
 // heap use, and running a command of the system as a peer.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ std::vector<std::size_t> EntryCounts();
 
 // Bytes the heap has handed out and not taken back (mallinfo2).
 std::size_t HeapInUse();
+using Clock = std::chrono::steady_clock;
+// Microseconds from start until now.
+double MicrosecondsSince(Clock::time_point start);
 // Resident bytes of the process, as the kernel counts its pages.
 long ResidentBytes();
 // The line a start-up run prints: the time in microseconds, then the

@@ -24,8 +24,10 @@ QtCatalogue::QtCatalogue(const std::string& qmPath) {
 
 IcuBundle::IcuBundle(const std::string& folder) {
     UErrorCode status = U_ZERO_ERROR;
-    // A path that ends in a separator names a folder of .res files.
-    m_bundle = ures_openDirect((folder + "/").c_str(), "root", &status);
+    // A path that ends in a separator names a folder of .res files; ICU 72
+    // finds none by a relative one, so it is made absolute.
+    std::string path = std::filesystem::absolute(folder).string() + "/";
+    m_bundle = ures_openDirect(path.c_str(), "root", &status);
     Require(U_SUCCESS(status), std::string("ICU cannot open the bundle in ") + folder + ": " + u_errorName(status));
 }
 
