@@ -26,6 +26,13 @@
 
 namespace testsupport {
 
+// For the cases where Windows answers otherwise than the Linux stand-ins.
+#ifdef _WIN32
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+
 // Wine stands in for Windows in the Windows tests; its shell path functions
 // part from Windows' documented answers in a few cases, which are marked.
 inline bool RunsUnderWine() {

@@ -12,6 +12,10 @@
 
 namespace {
 
+using testsupport::kAsciiCodePage;
+using testsupport::kKoreanCodePage;
+using testsupport::kUtf8CodePage;
+using testsupport::kWindows;
 using testsupport::Printable;
 using testsupport::ThreadCodePage;
 
@@ -27,17 +31,17 @@ struct ConversionCase {
 // Each case both ways: the narrow form of the wide text, and back.
 TEST(CQelMSGFunctionTest, ConvertsBothWaysInTheThreadCodePage) {
     const ConversionCase cases[] = {
-        {testsupport::kUtf8CodePage, u"", ""},
-        {testsupport::kUtf8CodePage, u"Open", "Open"},
+        {kUtf8CodePage, u"", ""},
+        {kUtf8CodePage, u"Open", "Open"},
         // Three bytes a unit, more than two: the buffer is sized to the text.
-        {testsupport::kUtf8CodePage, u"한글", "\xED\x95\x9C\xEA\xB8\x80"},
-        {testsupport::kUtf8CodePage, u"파일 없음", "\xED\x8C\x8C\xEC\x9D\xBC \xEC\x97\x86\xEC\x9D\x8C"},
-        {testsupport::kUtf8CodePage, u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
-        {testsupport::kKoreanCodePage, u"", ""},
-        {testsupport::kKoreanCodePage, u"한글", "\xC7\xD1\xB1\xDB"},
-        {testsupport::kKoreanCodePage, u"File 열기", "File \xBF\xAD\xB1\xE2"},
-        {testsupport::kKoreanCodePage, u"A€", "A\xA2\xE6"},
-        {testsupport::kAsciiCodePage, u"Open", "Open"},
+        {kUtf8CodePage, u"한글", "\xED\x95\x9C\xEA\xB8\x80"},
+        {kUtf8CodePage, u"파일 없음", "\xED\x8C\x8C\xEC\x9D\xBC \xEC\x97\x86\xEC\x9D\x8C"},
+        {kUtf8CodePage, u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+        {kKoreanCodePage, u"", ""},
+        {kKoreanCodePage, u"한글", "\xC7\xD1\xB1\xDB"},
+        {kKoreanCodePage, u"File 열기", "File \xBF\xAD\xB1\xE2"},
+        {kKoreanCodePage, u"A€", "A\xA2\xE6"},
+        {kAsciiCodePage, u"Open", "Open"},
     };
     for (const ConversionCase& c : cases) {
         ThreadCodePage scope(c.codePage);
@@ -51,13 +55,8 @@ TEST(CQelMSGFunctionTest, ConvertsBothWaysInTheThreadCodePage) {
 }
 
 TEST(CQelMSGFunctionTest, CharactersTheCodePageLacksBecomeQuestionMarks) {
-#ifdef _WIN32
-    constexpr bool kWindows = true;
-#else
-    constexpr bool kWindows = false;
-#endif
     {
-        ThreadCodePage korean(testsupport::kKoreanCodePage);
+        ThreadCodePage korean(kKoreanCodePage);
         ASSERT_CODE_PAGE(korean);
         // Windows first maps a letter by its best-fit table (é to e), which
         // iconv has not, and gives a character outside the basic plane a
@@ -67,7 +66,7 @@ TEST(CQelMSGFunctionTest, CharactersTheCodePageLacksBecomeQuestionMarks) {
         EXPECT_EQ(Hex(CQelMSGFunction::ConvertW2A(AsWide(u"ก"))), Hex("?"));
         EXPECT_EQ(Hex(CQelMSGFunction::ConvertW2A(AsWide(u"x\xD83D\xDE00y"))), Hex(kWindows ? "x??y" : "x?y"));
     }
-    ThreadCodePage ascii(testsupport::kAsciiCodePage);
+    ThreadCodePage ascii(kAsciiCodePage);
     ASSERT_CODE_PAGE(ascii);
     EXPECT_EQ(Hex(CQelMSGFunction::ConvertW2A(AsWide(u"한글"))), Hex("??"));
 }

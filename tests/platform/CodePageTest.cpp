@@ -21,15 +21,10 @@ using testsupport::Hex;
 using testsupport::Printable;
 using testsupport::ThreadCodePage;
 
-constexpr testsupport::CodePageName kUtf8 = testsupport::kUtf8CodePage;
-constexpr testsupport::CodePageName kKorean = testsupport::kKoreanCodePage;
-constexpr testsupport::CodePageName kAscii = testsupport::kAsciiCodePage;
-
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
+using testsupport::kAsciiCodePage;
+using testsupport::kKoreanCodePage;
+using testsupport::kUtf8CodePage;
+using testsupport::kWindows;
 
 // The whole text with its NUL through a buffer of the size asked for first.
 std::string ToNarrow(const std::u16string& text, bool* usedDefault = nullptr) {
@@ -63,27 +58,27 @@ struct NarrowCase {
 
 TEST(CodePageTest, WideToNarrowFollowsTheThreadCodePage) {
     const NarrowCase cases[] = {
-        {kUtf8, u"abc", "abc", false},
-        {kUtf8, u"한글", "\xED\x95\x9C\xEA\xB8\x80", false},
-        {kUtf8, u"\xD83D\xDE00", "\xF0\x9F\x98\x80", false},
-        {kUtf8,
+        {kUtf8CodePage, u"abc", "abc", false},
+        {kUtf8CodePage, u"한글", "\xED\x95\x9C\xEA\xB8\x80", false},
+        {kUtf8CodePage, u"\xD83D\xDE00", "\xF0\x9F\x98\x80", false},
+        {kUtf8CodePage,
          u"a\xD800"
          u"b",
          "a?b", true},  // a lone surrogate
-        {kUtf8, u"a\xDC00", "a?", true},
-        {kUtf8, u"a\xDB40\xDC20", "a\xF3\xA0\x80\xA0", false},
-        {kKorean, u"한글", "\xC7\xD1\xB1\xDB", false},
-        {kKorean, u"A€", "A\xA2\xE6", false},
+        {kUtf8CodePage, u"a\xDC00", "a?", true},
+        {kUtf8CodePage, u"a\xDB40\xDC20", "a\xF3\xA0\x80\xA0", false},
+        {kKoreanCodePage, u"한글", "\xC7\xD1\xB1\xDB", false},
+        {kKoreanCodePage, u"A€", "A\xA2\xE6", false},
         // Windows takes a near letter from its best-fit table first.
-        {kKorean, u"café", kWindows ? "cafe" : "caf?", !kWindows},
+        {kKoreanCodePage, u"café", kWindows ? "cafe" : "caf?", !kWindows},
         // Windows gives each unit of a character outside the basic plane its
         // own substitute; the stand-in one for the character.
-        {kKorean, u"x\xD83D\xDE00y", kWindows ? "x??y" : "x?y", true},
-        {kKorean,
+        {kKoreanCodePage, u"x\xD83D\xDE00y", kWindows ? "x??y" : "x?y", true},
+        {kKoreanCodePage,
          u"a\xDB40\xDC20"
          u"b\xDB40\xDC7F",
          kWindows ? "a??b??" : "a?b?", true},  // tag characters
-        {kAscii, u"한 b", "? b", true},
+        {kAsciiCodePage, u"한 b", "? b", true},
     };
     for (const NarrowCase& c : cases) {
         ThreadCodePage scope(c.codePage);
@@ -103,17 +98,17 @@ struct WideCase {
 
 TEST(CodePageTest, NarrowToWideFollowsTheThreadCodePage) {
     const WideCase cases[] = {
-        {kUtf8, "abc", u"abc"},
-        {kUtf8, "\xED\x95\x9C\xEA\xB8\x80", u"한글"},
-        {kUtf8, "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
-        {kUtf8,
+        {kUtf8CodePage, "abc", u"abc"},
+        {kUtf8CodePage, "\xED\x95\x9C\xEA\xB8\x80", u"한글"},
+        {kUtf8CodePage, "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+        {kUtf8CodePage,
          "a\xFF"
          "b",
          u"a\xFFFD"
          u"b"},
-        {kUtf8, "a\xED\x95", u"a\xFFFD\xFFFD"},  // cut short at the end
-        {kKorean, "\xC7\xD1\xB1\xDB", u"한글"},
-        {kKorean, "A\xA2\xE6", u"A€"},
+        {kUtf8CodePage, "a\xED\x95", u"a\xFFFD\xFFFD"},  // cut short at the end
+        {kKoreanCodePage, "\xC7\xD1\xB1\xDB", u"한글"},
+        {kKoreanCodePage, "A\xA2\xE6", u"A€"},
     };
     for (const WideCase& c : cases) {
         ThreadCodePage scope(c.codePage);
@@ -124,7 +119,7 @@ TEST(CodePageTest, NarrowToWideFollowsTheThreadCodePage) {
 }
 
 TEST(CodePageTest, ExplicitLengthsConvertExactlyThatMuchWithoutANul) {
-    ThreadCodePage scope(kKorean);
+    ThreadCodePage scope(kKoreanCodePage);
     ASSERT_CODE_PAGE(scope);
     char narrow[8] = "zzzzzzz";
     EXPECT_EQ(WideCharToMultiByte(CP_THREAD_ACP, 0, AsWide(u"한글"), 1, narrow, 8, nullptr, nullptr), 2);
@@ -135,7 +130,7 @@ TEST(CodePageTest, ExplicitLengthsConvertExactlyThatMuchWithoutANul) {
 }
 
 TEST(CodePageTest, TooSmallABufferFailsWithInsufficientBuffer) {
-    ThreadCodePage scope(kKorean);
+    ThreadCodePage scope(kKoreanCodePage);
     ASSERT_CODE_PAGE(scope);
     char narrow[5];
     SetLastError(ERROR_SUCCESS);
@@ -149,7 +144,7 @@ TEST(CodePageTest, TooSmallABufferFailsWithInsufficientBuffer) {
 }
 
 TEST(CodePageTest, AGivenDefaultCharacterReplacesTheUnrepresentable) {
-    ThreadCodePage scope(kKorean);
+    ThreadCodePage scope(kKoreanCodePage);
     ASSERT_CODE_PAGE(scope);
     char narrow[8] = {};
     BOOL used = FALSE;
@@ -208,7 +203,7 @@ TEST(CodePageTest, BadArgumentsFailWithTheirError) {
 }
 
 TEST(CodePageTest, EachThreadConvertsInItsOwnCodePageAndKeepsItsOwnError) {
-    ThreadCodePage scope(kAscii);
+    ThreadCodePage scope(kAsciiCodePage);
     ASSERT_CODE_PAGE(scope);
     std::string korean;
     bool found = false;
@@ -216,7 +211,7 @@ TEST(CodePageTest, EachThreadConvertsInItsOwnCodePageAndKeepsItsOwnError) {
     std::atomic<bool> go{false};
     std::atomic<bool> failed{false};
     std::thread other([&] {
-        ThreadCodePage otherScope(kKorean);
+        ThreadCodePage otherScope(kKoreanCodePage);
         found = otherScope.ok();
         korean = ToNarrow(u"한글");
         while (!go) {
