@@ -296,18 +296,18 @@ void CQelMSGTable::ReserveKept(std::size_t more) {
     std::size_t wanted = m_units.size() + more;
     // Doubling, as push_back would: a buffer at a time stays linear.
     if (wanted > m_units.capacity()) m_units.reserve(std::max(wanted, m_units.capacity() * 2));
-    m_spareUnits.reserve(m_units.capacity());
+    m_spareBuffers.reserve(m_units.capacity());
 }
 
-CQelMSGTable::Units CQelMSGTable::TakeSpareUnits(std::size_t least, std::size_t most) noexcept {
-    for (Units& spare : m_spareUnits) {
+CQelMSGTable::Buffer CQelMSGTable::TakeSpareBuffer(std::size_t least, std::size_t most) noexcept {
+    for (Buffer& spare : m_spareBuffers) {
         if (spare.units && spare.capacity >= least && spare.capacity <= most) return std::move(spare);
     }
     return {};
 }
 
 void CQelMSGTable::DropSpares() noexcept {
-    m_spareUnits.clear();
+    m_spareBuffers.clear();
     m_spareIndexes.clear();
 }
 
@@ -394,8 +394,8 @@ CQelMSGTable::Added CQelMSGTable::AddOneReference(std::u16string_view key, std::
 void CQelMSGTable::Clear() noexcept {
     // The pages stay for the next Load, unless an earlier Clear's still
     // wait for one. Each spare list has the room of the list it takes.
-    if (m_spareUnits.empty() && m_spareIndexes.empty()) {
-        for (Units& kept : m_units) m_spareUnits.push_back(std::move(kept));
+    if (m_spareBuffers.empty() && m_spareIndexes.empty()) {
+        for (Buffer& kept : m_units) m_spareBuffers.push_back(std::move(kept));
         for (Partition& part : m_partitions) {
             if (part.groups > 0) m_spareIndexes.push_back(std::move(part));
         }

@@ -83,7 +83,7 @@ public:
     Added AddOneReference(std::u16string_view key, std::uint64_t hash, std::u16string_view target);
 
     // A buffer of units and how many it has room for.
-    struct Units {
+    struct Buffer {
         qelsys::CUnitBuffer units;
         std::size_t capacity = 0;
     };
@@ -91,14 +91,14 @@ public:
     // until Clear. Room for them is made first, before anything is read
     // into them, so that keeping them cannot fail once entries view them.
     void ReserveKept(std::size_t more);
-    void Keep(Units units) noexcept {
+    void Keep(Buffer units) noexcept {
         // Within the room made: push_back does not allocate.
         m_units.push_back(std::move(units));
     }
     // What Clear emptied stays for the next Load, which would otherwise
     // have the system provide every page again: a buffer with room for at
     // least least units and at most most, if one was kept (else none).
-    Units TakeSpareUnits(std::size_t least, std::size_t most) noexcept;
+    Buffer TakeSpareBuffer(std::size_t least, std::size_t most) noexcept;
     // Gives back what the Load did not take.
     void DropSpares() noexcept;
     // Room for units that live until Clear and never move.
@@ -155,10 +155,10 @@ private:
     unsigned m_partitionBits = 0;
     std::size_t m_count = 0;
     std::vector<Span> m_long;
-    std::vector<Units> m_units;  // the files' units
+    std::vector<Buffer> m_units;  // the files' units
     // Clear's leftovers until the next Load ends; each list has the room of
     // the one it is filled from, so that Clear never allocates.
-    std::vector<Units> m_spareUnits;
+    std::vector<Buffer> m_spareBuffers;
     std::vector<Partition> m_spareIndexes;
     std::vector<std::unique_ptr<char16_t[]>> m_arena;
     std::size_t m_arenaLeft = 0;  // units free at the end of the last arena block

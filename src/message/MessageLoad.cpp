@@ -61,7 +61,7 @@ private:
     CQelMSGTable& m_table;
     CQelMSGLoadListener* m_listener;
     UnitReader m_reader;
-    std::vector<CQelMSGTable::Units> m_buffers;
+    std::vector<CQelMSGTable::Buffer> m_buffers;
     std::vector<std::u16string_view> m_pieces;  // each buffer's lines, in file order
     char16_t* m_units = nullptr;                // the last buffer
     std::size_t m_capacity = 0;
@@ -135,7 +135,7 @@ void Loading::NewBuffer(std::size_t capacity) {
     std::size_t from = m_scanner ? m_scanner->Position() : 0;
     std::size_t keep = m_fill - from;
     // A spare a little larger does as well, as long as Shrink would not cut it.
-    CQelMSGTable::Units fresh = m_table.TakeSpareUnits(capacity, capacity + capacity / 8 + kMinUnits);
+    CQelMSGTable::Buffer fresh = m_table.TakeSpareBuffer(capacity, capacity + capacity / 8 + kMinUnits);
     if (!fresh.units) fresh = {qelsys::AllocateUnitBuffer(capacity), capacity};
     if (m_units) std::memcpy(fresh.units.get(), m_units + from, keep * sizeof(char16_t));
     m_buffers.reserve(m_buffers.size() + 1);
@@ -286,7 +286,7 @@ void Loading::Commit() {
     }
     // Only what added an entry is kept: a file loaded again costs nothing.
     if (m_added == 0) return;
-    for (CQelMSGTable::Units& buffer : m_buffers) m_table.Keep(std::move(buffer));
+    for (CQelMSGTable::Buffer& buffer : m_buffers) m_table.Keep(std::move(buffer));
     m_buffers.clear();
 }
 
